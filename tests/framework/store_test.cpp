@@ -160,7 +160,7 @@ TEST(Store, DatesReadBackWhatTheyWrite) {
 
 TEST(StoreFile, ReadsAnyLayoutAndWritesTheNormalForm) {
     TempHome h;
-    const std::string input = std::string(
+    static const char raw[] =
         "orphan=1\n"                 // before the first section: dropped
         ";x\r"                       // comment, CR-only line end
         "  [ /etc/ ]  \n"
@@ -171,7 +171,8 @@ TEST(StoreFile, ReadsAnyLayoutAndWritesTheNormalForm) {
         "level=8\n"
         "level = 9\r\n"
         "[/tail/]\n"
-        "a=1\0b=2\n", 120);
+        "a=1\0b=2\n";
+    const std::string input(raw, sizeof raw - 1);
     auto s = storeOn(h, "n.ini", input);
     EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), 9);  // the last section, the last line
     s->WriteInteger("/etc/level", 1, 0);               // replaced in place, caller's spelling

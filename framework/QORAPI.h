@@ -1,8 +1,9 @@
 // The task framework as the task programs see it: stores, localisation, task start, solution
-// files and certificate, the base window and the message box.
+// files and certificate, the base window, the message box and the help window.
 #pragma once
 
 #include "framework_state.h"
+#include "help/help_window.h"
 #include "ini_name_value_tree.h"
 #include "localization.h"
 #include "name_value_tree.h"

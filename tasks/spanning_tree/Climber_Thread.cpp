@@ -7,10 +7,13 @@ TClimber::TClimber(bool CreateSuspended, int32_t Mode) {
     if (!CreateSuspended) Start();
 }
 
-TClimber::~TClimber() { Stop(); }
+TClimber::~TClimber() {
+    Stop();
+}
 
 void TClimber::Execute() {
     NameThread("Climber");
     // The animation's 50 ms pace; the markers themselves are not drawn yet.
-    while (!Terminated()) WaitForTerminate(50);
+    while (!Terminated())
+        WaitForTerminate(50);
 }

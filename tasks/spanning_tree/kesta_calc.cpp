@@ -13,12 +13,11 @@ using kestatext::lookup;
 void TfrmKesta::solveBlocked(const TPointArray& Points, int32_t N) {
     // No input reaches the window while the solver pumps messages, so no second calculation
     // can start inside this one.
-    const bool wasEnabled = isEnabled();
-    if (wasEnabled) setEnabled(false);
+    setWindowEnabled(false);
     ++FCalculating;
     BlackBox::SolvePoints(&Points[1], N, 2);
     --FCalculating;
-    if (wasEnabled) setEnabled(true);
+    setWindowEnabled(true);
 }
 
 void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
@@ -28,23 +27,24 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
     }
     if (ForField) {
         if (FPointCount < 2) return;
-        setEnabled(false);
+        setWindowEnabled(false);
         setReCalcEnabled(false);
         FClimberAllowed = false;
         hideMarkers();
-        FClimber.reset();  // the marker thread ends before the points and edges are rewritten
+        FClimber.reset(); // the marker thread ends before the points and edges are rewritten
         FPoints->CopyToForm();
         const int32_t n = FPointCount;
         ++FCalculating;
         BlackBox::SolvePoints(&FCurPoints[1], n, 2);
         --FCalculating;
         // The field keeps its own copy of the tree: record mode solves with the same tables.
-        for (int32_t k = 1; k < n; ++k) FCurEdges[k] = BlackBox::ResultEdges[k];
+        for (int32_t k = 1; k < n; ++k)
+            FCurEdges[k] = BlackBox::ResultEdges[k];
         const long double length = BlackBox::ResultLength;
         DrawTree();
         FClimberAllowed = true;
         FClimber = std::make_unique<TClimber>(false, 2);
-        setEnabled(true);
+        setWindowEnabled(true);
         FCurLength = length;
         FLocalization = GetTaskLocalization();
         showLength(lblCurrentLength, "/form/curLength", FCurLength);
@@ -65,7 +65,7 @@ void TfrmKesta::CheckRecord() {
     const long double L = S->ReadFloat("points/length", 0, 0);
     bool write = false;
     if (n == 0 && L == 0) {
-        write = true;  // no record stored yet
+        write = true; // no record stored yet
     } else if (n >= 1) {
         lblRecord->setEnabled(true);
         write = FCurLength > BestLength;
@@ -84,9 +84,11 @@ void TfrmKesta::CheckRecord() {
     BestLength = FCurLength;
     showLength(lblRecord, "/form/record", FCurLength);
     if (UiReady) {
-        WriteCertificateLine(captionAndNumber(lookup(FLocalization, "/form/certificate-line"), FCurLength / 13));
+        WriteCertificateLine(
+            captionAndNumber(lookup(FLocalization, "/form/certificate-line"), FCurLength / 13));
         shell::MessageBoxA(this, lookup(FLocalization, "/messages/newRecord"),
-                           lookup(FLocalization, "/form/caption"), shell::MB_OK | shell::MB_ICONINFORMATION);
+                           lookup(FLocalization, "/form/caption"),
+                           shell::MB_OK | shell::MB_ICONINFORMATION);
     }
 }
 
@@ -135,7 +137,8 @@ long double TfrmKesta::EvaluateTree(TNameValueTree* Solution) {
     return FRecordLength;
 }
 
-void TfrmKesta::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result, std::string& Error) {
+void TfrmKesta::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+                                 std::string& Error) {
     const long double len = EvaluateTree(Solution) / 13;
     WriteCertificateLine(captionAndNumber(lookup(FLocalization, "/form/certificate-line"), len));
     if (Result) Result->WriteFloat("points/length", len, 0);

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "Climber_Thread.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr TColor32 Transparent = 0x00FFFFFF;
 constexpr TColor32 GridColor = 0x99416013;
 constexpr TColor32 TreeColor = 0x99787878;
+// Sub-scanlines of the tree's fills and lines. Horizontal coverage is exact in our rasteriser,
+// so 8 rows a pixel look the same as 32 on these shapes and keep a recalculation within a few ms.
+constexpr int FillSampling = am8times;
 
 struct PictureSpec {
     int width, height;
@@ -25,13 +29,34 @@ struct PictureSpec {
 
 // Index, size, draw mode and key colour of every picture of the list.
 constexpr PictureSpec Pictures[] = {
-    {8, 8, dmTransparent, 0xFF000000},     {8, 8, dmTransparent, 0xFF000000},
-    {11, 8, dmTransparent, 0xFFFF00FF},    {8, 8, dmTransparent, 0xFF000000},
-    {8, 8, dmTransparent, 0xFF000000},     {10, 20, dmCustom, 0},
-    {13, 13, dmTransparent, 0xFF000000},   {13, 13, dmTransparent, 0xFFFFFFFF},
-    {13, 13, dmTransparent, 0xFFFFFFFF},   {440, 440, dmOpaque, 0},
+    {8, 8, dmTransparent, 0xFF000000},
+    {8, 8, dmTransparent, 0xFF000000},
+    {11, 8, dmTransparent, 0xFFFF00FF},
+    {8, 8, dmTransparent, 0xFF000000},
+    {8, 8, dmTransparent, 0xFF000000},
+    {10, 20, dmCustom, 0},
+    {13, 13, dmTransparent, 0xFF000000},
+    {13, 13, dmTransparent, 0xFFFFFFFF},
+    {13, 13, dmTransparent, 0xFFFFFFFF},
+    {440, 440, dmOpaque, 0},
     {440, 440, dmOpaque, 0},
 };
+
+// Dst becomes a copy of Src (pixels and draw settings). Same-sized pictures are copied into the
+// existing pixels, which spares an allocation of the whole field per drawing.
+void copyPicture(TBitmap32& Dst, const TBitmap32& Src) {
+    if (Dst.Width() != Src.Width() || Dst.Height() != Src.Height() || Src.DrawMode() != dmOpaque) {
+        Dst.Assign(Src);
+        return;
+    }
+    for (int y = 0; y < Src.Height(); ++y)
+        std::memcpy(Dst.ScanLine(y), Src.constScanLine(y), sizeof(TColor32) * size_t(Src.Width()));
+    Dst.SetDrawMode(Src.DrawMode());
+    Dst.SetMasterAlpha(Src.MasterAlpha());
+    Dst.SetOuterColor(Src.OuterColor());
+    Dst.SetWrapMode(Src.WrapMode());
+    Dst.SetResampler(Src.Resampler());
+}
 
 } // namespace
 
@@ -39,7 +64,8 @@ void TfrmKesta::loadPictures() {
     imlPoints = std::make_unique<TBitmap32List>();
     for (int i = 0; i < int(std::size(Pictures)); ++i) {
         const PictureSpec& p = Pictures[i];
-        TBitmap32* b = imlPoints->AddFromResource(QString(":/kesta/picture%1.png").arg(i), p.mode, p.key);
+        TBitmap32* b =
+            imlPoints->AddFromResource(QString(":/kesta/picture%1.png").arg(i), p.mode, p.key);
         b->SetResampler(rkNearest);
         if (i == picMarker) b->SetWrapMode(wmMirror);
     }
@@ -48,7 +74,7 @@ void TfrmKesta::loadPictures() {
 void TfrmKesta::CreateLayers() {
     FWorkPolygon = std::make_unique<TPolygon32>();
     FWorkPolygon->Antialiased = true;
-    FWorkPolygon->AntialiasMode = am32times;
+    FWorkPolygon->AntialiasMode = FillSampling;
 
     FDotFiller = std::make_unique<TBitmapPolygonFiller>();
     TBitmap32* pattern = imlPoints->Bitmap(picDotPattern);
@@ -90,8 +116,12 @@ TBitmapLayer* TfrmKesta::CreateLayer() {
     layer->SetScaled(true);
     layer->Bitmap()->SetDrawMode(dmOpaque);
     layer->SetMouseEvents(true);
-    layer->OnMouseDown = [this](TCustomLayer* s, TMouseButton b, int x, int y) { LayerMouseDown(s, b, x, y); };
-    layer->OnMouseUp = [this](TCustomLayer* s, TMouseButton b, int x, int y) { LayerMouseUp(s, b, x, y); };
+    layer->OnMouseDown = [this](TCustomLayer* s, TMouseButton b, int x, int y) {
+        LayerMouseDown(s, b, x, y);
+    };
+    layer->OnMouseUp = [this](TCustomLayer* s, TMouseButton b, int x, int y) {
+        LayerMouseUp(s, b, x, y);
+    };
     layer->OnPaint = [this](TCustomLayer* s, TBitmap32& buffer) { LayerPaint(s, buffer); };
     return layer;
 }
@@ -116,17 +146,20 @@ void TfrmKesta::PrepareField(TBitmapLayer* Layer) {
         TBitmap32 background;
         const TBitmap32& pic = *imlPoints->Bitmap(picBackground);
         background.Assign(pic);
-        background.DrawTo(*FResultLayer->Bitmap(), w / 2 - pic.Width() / 2, h / 2 - pic.Height() / 2);
+        background.DrawTo(*FResultLayer->Bitmap(), w / 2 - pic.Width() / 2,
+                          h / 2 - pic.Height() / 2);
     }
 
     // Lines just left of (above) each node, doubled at every fourth node from the first.
     auto vertical = [&](int x) {
         if (x < 0 || x >= w) return;
-        for (int y = 0; y < h; ++y) grid.SetPixel(x, y, GridColor);
+        for (int y = 0; y < h; ++y)
+            grid.SetPixel(x, y, GridColor);
     };
     auto horizontal = [&](int y) {
         if (y < 0 || y >= h) return;
-        for (int x = 0; x < w; ++x) grid.SetPixel(x, y, GridColor);
+        for (int x = 0; x < w; ++x)
+            grid.SetPixel(x, y, GridColor);
     };
     for (int k = 1; GridStep * k < FieldSize; ++k) {
         if (k % 4 == 1) vertical(GridStep * k - 2);
@@ -151,7 +184,7 @@ void TfrmKesta::LayerPaint(TCustomLayer*, TBitmap32& Buffer) {
 void TfrmKesta::DrawTree() {
     TBitmap32& bmp = *FResultLayer->Bitmap();
     bmp.BeginUpdate();
-    bmp.Assign(*imlPoints->Bitmap(picBackground));
+    copyPicture(bmp, *imlPoints->Bitmap(picBackground));
 
     const int32_t n = FPointCount;
     const long double r = 1.375L;
@@ -171,7 +204,7 @@ void TfrmKesta::DrawTree() {
         }
         FGrownPolygon->FillMode = pfWinding;
         FGrownPolygon->Antialiased = true;
-        FGrownPolygon->AntialiasMode = am32times;
+        FGrownPolygon->AntialiasMode = FillSampling;
         FGrownPolygon->DrawFill(bmp, *FDotFiller);
         FGrownPolygon.reset();
         FWorkPolygon->Clear();
@@ -191,7 +224,7 @@ void TfrmKesta::DrawTree() {
     }
     FGrownPolygon->FillMode = pfWinding;
     FGrownPolygon->Antialiased = true;
-    FGrownPolygon->AntialiasMode = am32times;
+    FGrownPolygon->AntialiasMode = FillSampling;
     FGrownPolygon->DrawFill(bmp, TreeColor);
     FWorkPolygon->DrawEdge(bmp, TreeColor);
 

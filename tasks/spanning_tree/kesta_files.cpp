@@ -31,7 +31,8 @@ void TfrmKesta::SaveSolution() {
     if (!FPoints) return;
     FLocalization = GetTaskLocalization();
     if (FPointCount == 0) {
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/emptyDesk"), lookup(FLocalization, "/form/caption"),
+        shell::MessageBoxA(this, lookup(FLocalization, "/messages/emptyDesk"),
+                           lookup(FLocalization, "/form/caption"),
                            shell::MB_OK | shell::MB_ICONWARNING);
         return;
     }
@@ -40,7 +41,7 @@ void TfrmKesta::SaveSolution() {
     FPoints->CopyToForm();
     writePointSet(store.get(), FCurPoints, FPointCount, FCurLength);
     store->Flush();
-    store.reset();  // writes the file once more
+    store.reset(); // writes the file once more
     shell::MessageBeep(shell::MB_ICONINFORMATION);
 }
 
@@ -56,7 +57,8 @@ void TfrmKesta::LoadSolution() {
     if (!store) return;
     const int32_t n = store->ReadInteger("points/count", 0, 0);
     if (n < 1 || n > MaxFieldPoints) {
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/fileCorrupted"), lookup(FLocalization, "/form/caption"),
+        shell::MessageBoxA(this, lookup(FLocalization, "/messages/fileCorrupted"),
+                           lookup(FLocalization, "/form/caption"),
                            shell::MB_OK | shell::MB_ICONERROR);
         return;
     }
@@ -66,7 +68,7 @@ void TfrmKesta::LoadSolution() {
     addPointsFromStore(store.get(), n);
     setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(n));
     if (chkAuto->isChecked()) Recalculate(true, true);
-    store.reset();  // opened for reading only: the file stays as it was
+    store.reset(); // opened for reading only: the file stays as it was
     shell::MessageBeep(shell::MB_ICONINFORMATION);
 }
 

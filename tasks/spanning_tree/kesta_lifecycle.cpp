@@ -1,5 +1,6 @@
 // The window's life: creation, first showing, destruction, clearing, commands, settings, texts.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -21,7 +22,6 @@
 #include "ui_frmKesta.h"
 
 using kestatext::lookup;
-using kestatext::screen;
 
 TfrmKesta* frmKesta = nullptr;
 int32_t DragOrigX = 0;
@@ -30,7 +30,9 @@ int32_t DragIndex = -1;
 bool UiReady = false;
 long double BestLength = 0;
 
-static void initKestaResources() { Q_INIT_RESOURCE(kesta); }
+static void initKestaResources() {
+    Q_INIT_RESOURCE(kesta);
+}
 
 namespace {
 
@@ -51,8 +53,9 @@ protected:
             return true;
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
-            const bool click = pressed_ && me->button() == Qt::LeftButton &&
-                               static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint());
+            const bool click =
+                pressed_ && me->button() == Qt::LeftButton &&
+                static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint());
             pressed_ = false;
             form_->lblRecordMouseUp();
             if (click) form_->lblRecordClick();
@@ -70,6 +73,30 @@ private:
     TfrmKesta* form_;
     bool pressed_ = false;
 };
+
+bool isUserInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Check boxes have no word wrap of their own: break the text into lines that fit.
 QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
@@ -90,9 +117,38 @@ QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
 
 } // namespace
 
+// Holds back user input addressed to the window (or its controls and menus) while it is
+// disabled.
+class TInputBlocker : public QObject {
+public:
+    explicit TInputBlocker(TfrmKesta* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (form_->FInputBlocked == 0 || !isUserInput(event->type())) return false;
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            QWidget* top = w->window();
+            return top == form_ ||
+                   (top && top->parentWidget() && top->parentWidget()->window() == form_);
+        }
+        return false;
+    }
+
+private:
+    TfrmKesta* form_;
+};
+
+void TfrmKesta::setWindowEnabled(bool Enabled) {
+    if (!Enabled) {
+        ++FInputBlocked;
+    } else if (FInputBlocked > 0) {
+        --FInputBlocked;
+    }
+}
+
 TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
     initKestaResources();
-    frmKesta = this;  // the point classes reach the window through it from FormCreate on
+    frmKesta = this; // the point classes reach the window through it from FormCreate on
     UiReady = false;
     BestLength = 0;
     DragIndex = -1;
@@ -132,8 +188,9 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
     setFont(f);
     lblRecordMouseLeave();
     // Single border, minimise but no maximise, fixed client size.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     loadPictures();
@@ -161,6 +218,7 @@ void TfrmKesta::wireControls() {
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(N9, &QAction::triggered, this, [this] { N9Click(); });
     lblRecord->installEventFilter(new RecordLabelFilter(this));
+    qApp->installEventFilter(new TInputBlocker(this));
     lblRecord->setMouseTracking(true);
     ImgView->OnMouseMove = [this](int x, int y) { ImgViewMouseMove(x, y); };
     ImgView->OnMouseLeave = [this] { ImgViewMouseLeave(); };
@@ -174,11 +232,12 @@ void TfrmKesta::setReCalcEnabled(bool Enabled) {
 }
 
 void TfrmKesta::setCaption(QLabel* Label, const std::string& Key, const std::string& Tail) {
-    Label->setText(screen(lookup(FLocalization, Key) + Tail));
+    Label->setText(kestatext::screen(lookup(FLocalization, Key) + Tail));
 }
 
 void TfrmKesta::showLength(QLabel* Label, const std::string& Key, long double Pixels) {
-    Label->setText(screen(kestatext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
+    Label->setText(
+        kestatext::screen(kestatext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
 }
 
 void TfrmKesta::showEvent(QShowEvent* Event) {
@@ -199,7 +258,8 @@ void TfrmKesta::closeEvent(QCloseEvent* Event) {
 void TfrmKesta::closeIfRequested() {
     if (FCloseRequested && FCalculating == 0) {
         FCloseRequested = false;
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -235,9 +295,10 @@ void TfrmKesta::FormDestroy() {
 bool TfrmKesta::ResetDesk(bool Ask) {
     FLocalization = GetTaskLocalization();
     if (Ask && FPointCount > 0) {
-        const int answer = shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
-                                              lookup(FLocalization, "/form/caption"),
-                                              shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
+        const int answer =
+            shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
+                               lookup(FLocalization, "/form/caption"),
+                               shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
         if (answer != shell::IDYES) return false;
         FPointCount = 0;
         SaveAutosave();
@@ -249,8 +310,9 @@ bool TfrmKesta::ResetDesk(bool Ask) {
         setCaption(lblCurrentLength, "/form/curLength", " 0");
     }
     FClimberAllowed = false;
-    FClimber.reset();  // stopped before the layers that it changes go
-    for (TRotLayer* layer : FMarkerLayers) ImgView->Layers().Delete(layer);
+    FClimber.reset(); // stopped before the layers that it changes go
+    for (TRotLayer* layer : FMarkerLayers)
+        ImgView->Layers().Delete(layer);
     FMarkerLayers.clear();
     FPoints.reset();
     FWorkPolygon.reset();
@@ -270,15 +332,33 @@ bool TfrmKesta::ResetDesk(bool Ask) {
 void TfrmKesta::btnClearClick() {
     if (ResetDesk(true)) CreateLayers();
 }
-void TfrmKesta::N2Click() { btnClearClick(); }
-void TfrmKesta::btnLoadClick() { LoadSolution(); }
-void TfrmKesta::N4Click() { LoadSolution(); }
-void TfrmKesta::btnSaveClick() { SaveSolution(); }
-void TfrmKesta::N5Click() { SaveSolution(); }
-void TfrmKesta::btnReCalcClick() { Recalculate(true, true); }
-void TfrmKesta::N7Click() { close(); }
-void TfrmKesta::N8Click() { ShowStatement(true); }
-void TfrmKesta::N9Click() { ShowUserManual(true); }
+void TfrmKesta::N2Click() {
+    btnClearClick();
+}
+void TfrmKesta::btnLoadClick() {
+    LoadSolution();
+}
+void TfrmKesta::N4Click() {
+    LoadSolution();
+}
+void TfrmKesta::btnSaveClick() {
+    SaveSolution();
+}
+void TfrmKesta::N5Click() {
+    SaveSolution();
+}
+void TfrmKesta::btnReCalcClick() {
+    Recalculate(true, true);
+}
+void TfrmKesta::N7Click() {
+    close();
+}
+void TfrmKesta::N8Click() {
+    ShowStatement(true);
+}
+void TfrmKesta::N9Click() {
+    ShowUserManual(true);
+}
 
 void TfrmKesta::lblRecordClick() {
     if (ResetDesk(true)) {
@@ -326,13 +406,15 @@ void TfrmKesta::SaveSettings() {
 
 void TfrmKesta::LocalizeTexts() {
     FLocalization = GetTaskLocalization();
-    auto text = [this](const std::string& key) { return screen(lookup(FLocalization, key)); };
+    auto text = [this](const std::string& key) {
+        return kestatext::screen(lookup(FLocalization, key));
+    };
     setWindowTitle(text("/form/caption"));
     btnReCalc->setText(text("/form/reCalc"));
     btnClear->setText(text("/form/clear"));
     btnLoad->setText(text("/form/load"));
     btnSave->setText(text("/form/save"));
-    const int textWidth = chkAuto->width() - 22;  // what the indicator leaves
+    const int textWidth = chkAuto->width() - 22; // what the indicator leaves
     chkAuto->setText(wrapped(text("/form/autoCalc"), chkAuto->fontMetrics(), textWidth));
     chkClimber->setText(wrapped(text("/form/Climber"), chkClimber->fontMetrics(), textWidth));
     setCaption(lblAllPoints, "/form/allPoints", " " + std::to_string(MaxFieldPoints));

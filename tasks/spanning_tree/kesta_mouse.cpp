@@ -13,14 +13,16 @@ constexpr QRgb HotLight = 0xFF0066CC;
 void TfrmKesta::eraseCursor() {
     const TBitmap32* pic = FCursorPoint->GetImage();
     if (!pic || !FPointsLayer) return;
-    FCursorPoint->GetBackground()->DrawTo(*FPointsLayer->Bitmap(), FCursorPoint->GetX() - pic->Width() / 2,
+    FCursorPoint->GetBackground()->DrawTo(*FPointsLayer->Bitmap(),
+                                          FCursorPoint->GetX() - pic->Width() / 2,
                                           FCursorPoint->GetY() - pic->Height() / 2);
 }
 
 void TfrmKesta::drawAtCursor(int32_t Picture) {
     const TBitmap32* cursor = FCursorPoint->GetImage();
     if (!cursor || !FPointsLayer) return;
-    imlPoints->Bitmap(Picture)->DrawTo(*FPointsLayer->Bitmap(), FCursorPoint->GetX() - cursor->Width() / 2,
+    imlPoints->Bitmap(Picture)->DrawTo(*FPointsLayer->Bitmap(),
+                                       FCursorPoint->GetX() - cursor->Width() / 2,
                                        FCursorPoint->GetY() - cursor->Height() / 2);
 }
 
@@ -29,7 +31,8 @@ void TfrmKesta::redrawPoints() {
 }
 
 void TfrmKesta::hideMarkers() {
-    for (TRotLayer* layer : FMarkerLayers) layer->SetVisible(false);
+    for (TRotLayer* layer : FMarkerLayers)
+        layer->SetVisible(false);
 }
 
 void TfrmKesta::wipeTree() {
@@ -89,7 +92,8 @@ void TfrmKesta::LayerMouseUp(TCustomLayer*, TMouseButton Button, int X, int Y) {
         const TGridNode P{SnapToGridX(X), SnapToGridY(Y)};
         // The point goes to the drop node first (the last move normally put it there); if that
         // node is taken, it goes back to where the drag began.
-        if (TPoint* dragged = FPoints->GetPoint(DragIndex)) dragged->SetPosition(FPointsLayer, P.X, P.Y);
+        if (TPoint* dragged = FPoints->GetPoint(DragIndex))
+            dragged->SetPosition(FPointsLayer, P.X, P.Y);
         if (FPoints->HasDuplicates()) {
             eraseCursor();
             FPoints->RestoreDragged();
@@ -173,7 +177,15 @@ void linkLook(QLabel* label, bool underline, QRgb colour) {
 }
 } // namespace
 
-void TfrmKesta::lblRecordMouseDown() { linkLook(lblRecord, true, 0xFFFF0000); }
-void TfrmKesta::lblRecordMouseMove() { linkLook(lblRecord, true, HotLight); }
-void TfrmKesta::lblRecordMouseUp() { linkLook(lblRecord, false, HotLight); }
-void TfrmKesta::lblRecordMouseLeave() { linkLook(lblRecord, false, HotLight); }
+void TfrmKesta::lblRecordMouseDown() {
+    linkLook(lblRecord, true, 0xFFFF0000);
+}
+void TfrmKesta::lblRecordMouseMove() {
+    linkLook(lblRecord, true, HotLight);
+}
+void TfrmKesta::lblRecordMouseUp() {
+    linkLook(lblRecord, false, HotLight);
+}
+void TfrmKesta::lblRecordMouseLeave() {
+    linkLook(lblRecord, false, HotLight);
+}

@@ -22,6 +22,8 @@ std::string captionAndNumber(const std::string& Caption, long double Value) {
     return Caption + " " + number;
 }
 
-QString screen(const std::string& Bytes) { return cp1251::toQString(Bytes); }
+QString screen(const std::string& Bytes) {
+    return cp1251::toQString(Bytes);
+}
 
 } // namespace kestatext

@@ -41,8 +41,8 @@ enum : int32_t {
     picBackground = 9,
 };
 
-using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1];  // entries 1 to 50
-using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1];         // entries 1 to 49
+using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1]; // entries 1 to 50
+using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1];       // entries 1 to 49
 
 class TfrmKesta : public TQORForm {
     Q_OBJECT
@@ -51,7 +51,8 @@ public:
     ~TfrmKesta() override;
 
     // The solution-checking interface.
-    void EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result, std::string& Error) override;
+    void EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+                          std::string& Error) override;
     int32_t CompareResults(TNameValueTree* A, TNameValueTree* B) override;
 
     // Field layers and drawing.
@@ -125,19 +126,19 @@ public:
     // The window's state. Public: the point classes and the marker thread reach it through
     // frmKesta, and the checks read it.
     std::unique_ptr<TPolygon32> FWorkPolygon;
-    std::unique_ptr<TPolygon32> FGrownPolygon;  // only while a drawing step fills it
+    std::unique_ptr<TPolygon32> FGrownPolygon; // only while a drawing step fills it
     std::unique_ptr<TBitmapPolygonFiller> FDotFiller;
-    TBitmapLayer* FGridLayer = nullptr;  // layers belong to ImgView's collection
+    TBitmapLayer* FGridLayer = nullptr; // layers belong to ImgView's collection
     std::unique_ptr<TPoint> FCursorPoint;
     std::unique_ptr<TPointsContainer> FPoints;
     int32_t FRecordCount = 0;
-    long double FCurLength = 0;     // pixels; 0 while the shown result is stale
-    long double FRecordLength = 0;  // pixels
+    long double FCurLength = 0;    // pixels; 0 while the shown result is stale
+    long double FRecordLength = 0; // pixels
     bool FDragActive = false;
     bool FPointsChanged = false;
-    TQORLocalization* FLocalization = nullptr;  // not owned
+    TQORLocalization* FLocalization = nullptr; // not owned
     std::unique_ptr<TClimber> FClimber;
-    std::vector<TRotLayer*> FMarkerLayers;  // 18, in ImgView's collection
+    std::vector<TRotLayer*> FMarkerLayers; // 18, in ImgView's collection
     std::atomic<bool> FClimberAllowed{false};
     TPointArray FCurPoints{};
     TPointArray FRecordPoints{};
@@ -150,6 +151,8 @@ public:
     // Mirrors of two control states for the marker thread, which must not touch widgets.
     std::atomic<bool> FClimberTicked{false};
     std::atomic<bool> FReCalcEnabled{true};
+    // False while a calculation runs: input to the window is held back.
+    bool WindowEnabled() const { return FInputBlocked == 0; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -171,15 +174,20 @@ private:
     void redrawPoints();
 
     void closeIfRequested();
+    // The window takes no input while disabled. Unlike QWidget::setEnabled this leaves the
+    // controls' look alone, so a calculation does not repaint the whole window twice.
+    void setWindowEnabled(bool Enabled);
+    friend class TInputBlocker;
 
     std::unique_ptr<Ui::frmKesta> ui;
     bool FDestroyed = false;
-    int FCalculating = 0;  // inside the solver (its message pump may run events)
+    int FCalculating = 0;
+    int FInputBlocked = 0; // inside the solver (its message pump may run events)
     bool FCloseRequested = false;
 };
 
 // Unit variables.
-extern TfrmKesta* frmKesta;  // the one window
+extern TfrmKesta* frmKesta; // the one window
 extern int32_t DragOrigX;
 extern int32_t DragOrigY;
 extern int32_t DragIndex;

@@ -13,8 +13,12 @@ int32_t SnapToGrid(int32_t V, int32_t Extent) {
     return int32_t(b);
 }
 
-int32_t SnapToGridX(int32_t X) { return SnapToGrid(X, frmKesta->ImgView->width()); }
-int32_t SnapToGridY(int32_t Y) { return SnapToGrid(Y, frmKesta->ImgView->height()); }
+int32_t SnapToGridX(int32_t X) {
+    return SnapToGrid(X, frmKesta->ImgView->width());
+}
+int32_t SnapToGridY(int32_t Y) {
+    return SnapToGrid(Y, frmKesta->ImgView->height());
+}
 
 TPoint::TPoint() : FBackground(std::make_unique<TBitmap32>()) {}
 
@@ -47,7 +51,9 @@ void TPoint::DrawTo(TBitmap32& Bitmap) const {
     FImage->DrawTo(Bitmap, FX - FImage->Width() / 2, FY - FImage->Height() / 2);
 }
 
-void TPointsContainer::Add(std::unique_ptr<TPoint> Point) { FItems.push_back(std::move(Point)); }
+void TPointsContainer::Add(std::unique_ptr<TPoint> Point) {
+    FItems.push_back(std::move(Point));
+}
 
 void TPointsContainer::DeleteAt(int32_t X, int32_t Y) {
     for (auto it = FItems.begin(); it != FItems.end(); ++it) {
@@ -82,7 +88,8 @@ void TPointsContainer::DrawAll(TBitmap32& Bitmap) const {
 
 void TPointsContainer::SetVisible(int32_t Index, bool Visible) {
     if (Index == -1) {
-        for (auto& p : FItems) p->SetVisible(Visible);
+        for (auto& p : FItems)
+            p->SetVisible(Visible);
     } else if (TPoint* p = GetPoint(Index)) {
         p->SetVisible(Visible);
     }
@@ -94,7 +101,8 @@ void TPointsContainer::RestoreDragged() {
 
 void TPointsContainer::CopyToForm() const {
     const int32_t n = std::min<int32_t>(Count(), BlackBox::MaxPoints);
-    for (int32_t k = 1; k <= n; ++k) frmKesta->FCurPoints[k] = {FItems[k - 1]->GetX(), FItems[k - 1]->GetY()};
+    for (int32_t k = 1; k <= n; ++k)
+        frmKesta->FCurPoints[k] = {FItems[k - 1]->GetX(), FItems[k - 1]->GetY()};
 }
 
 TPoint* TPointsContainer::GetPoint(int32_t Index) const {

@@ -48,7 +48,7 @@ private:
     int32_t FX = 0;
     int32_t FY = 0;
     int32_t FImageIndex = 0;
-    TBitmap32* FImage = nullptr;  // FOwnImage, or a picture of the list
+    TBitmap32* FImage = nullptr; // FOwnImage, or a picture of the list
     std::unique_ptr<TBitmap32> FOwnImage;
     std::unique_ptr<TBitmap32> FBackground;
     bool FVisible = true;

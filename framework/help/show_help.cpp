@@ -10,7 +10,9 @@
 
 namespace {
 // Provisional until the framework state is available.
-TNameValueTree* settingsStore() { return nullptr; }
+TNameValueTree* settingsStore() {
+    return nullptr;
+}
 } // namespace
 
 void TfmHelp::cbShowOnStartClick(QObject* Sender) {

@@ -214,6 +214,9 @@ TEST_F(TaskTest, TheSplashIsUpFromTheStartUntilHideSplash) {
     EXPECT_EQ(splash->geometry().topLeft(),
               area.topLeft() + QPoint((area.width() - 532) / 2, (area.height() - 366) / 2));
     EXPECT_EQ(splash->picture().size(), QSize(532, 366));
+    // The stored title picture, not a stand-in.
+    EXPECT_EQ(splash->picture(),
+              QImage(":/framework/splash.png").convertToFormat(QImage::Format_ARGB32));
     // What is on the screen is the picture.
     QImage shown = splash->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.pixel(10, 10), splash->picture().pixel(10, 10));

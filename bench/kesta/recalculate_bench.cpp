@@ -1,5 +1,8 @@
-// Recalculate for a full field of 19 points: solver, message pump, marker thread restart, tree
-// drawing and the autosave write, on the offscreen platform in a throw-away home.
+// Recalculate for a full field of 19 points: solver, message pump (with the view's repaint),
+// marker thread restart, tree drawing and the autosave write, on the offscreen platform in a
+// throw-away home. BM_Pieces breaks it down: 0 autosave, 1 thread restart, 2 solver and pump,
+// 3 composing the view, 4 holding input back, 5 drawing and repaint, 6 a whole-window
+// enable/disable repaint (what the calculation avoids), 7 a view repaint.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>

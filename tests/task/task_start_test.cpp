@@ -182,6 +182,14 @@ TEST_F(TaskTest, ASecondStartAfterTheHelpWindowChangesNothing) {
     EXPECT_TRUE(help.isNull());
 }
 
+TEST_F(TaskTest, ARepeatedStartWritesBackThePreviousStoresFirst) {
+    StartTask(2009, "kesta", 1);
+    GetRecordStore()->WriteInteger("/points/count", 7, 0);
+    StartTask(2009, "kesta", 1); // no help window yet: a full start again
+    ASSERT_NE(GetRecordStore(), nullptr);
+    EXPECT_EQ(GetRecordStore()->ReadInteger("/points/count", 0, 0), 7);
+}
+
 TEST_F(TaskTest, ShutdownDestroysTheWindowsBeforeItWritesTheStores) {
     // A window that still writes a setting while it is destroyed, as a task's help window may.
     struct Writer : QWidget {

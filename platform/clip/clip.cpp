@@ -1,0 +1,113 @@
+#include "clip.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include <polyclipping/clipper.hpp>
+
+namespace qorclip {
+
+namespace {
+
+// Finest scale: the lattice's integers and the usual fractions stay exact, and 60,000-unit far
+// points still fit. Coarsest: one step of the 16.16 drawing grid, below which results would
+// be rounded more coarsely than they are drawn.
+constexpr int MaxExponent = 46;
+constexpr int MinExponent = 16;
+// Clipper's limit is 2^62 - 1; a double strictly below 2^62 rounds to at most that.
+const double RangeLimit = std::ldexp(1.0, 62);
+
+bool countsAsContour(const TContour& C) {
+    return C.size() >= 3;
+}
+
+double maxAbsOf(const TClipPolygon& P, double M) {
+    for (const TContour& C : P.Contours) {
+        if (!countsAsContour(C)) continue;
+        for (const TVertex& V : C) {
+            // NaN compares false everywhere: keep it so that the range test refuses it.
+            const double Ax = std::fabs(V.X), Ay = std::fabs(V.Y);
+            if (!(Ax <= M)) M = Ax;
+            if (!(Ay <= M)) M = Ay;
+        }
+    }
+    return M;
+}
+
+ClipperLib::Paths toPaths(const TClipPolygon& P, int Exponent) {
+    ClipperLib::Paths Out;
+    Out.reserve(P.Contours.size());
+    for (const TContour& C : P.Contours) {
+        if (!countsAsContour(C)) continue;
+        ClipperLib::Path& Path = Out.emplace_back();
+        Path.reserve(C.size());
+        for (const TVertex& V : C)
+            Path.emplace_back(
+                static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.X, Exponent))),
+                static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.Y, Exponent))));
+    }
+    return Out;
+}
+
+bool clipTypeOf(uint8_t Op, ClipperLib::ClipType& Type) {
+    switch (Op) {
+    case OpDifference:
+        Type = ClipperLib::ctDifference;
+        return true;
+    case OpIntersection:
+        Type = ClipperLib::ctIntersection;
+        return true;
+    case OpXor:
+        Type = ClipperLib::ctXor;
+        return true;
+    case OpUnion:
+        Type = ClipperLib::ctUnion;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int ScaleExponentFor(double MaxAbs) {
+    if (!std::isfinite(MaxAbs)) throw std::runtime_error("clip: coordinate is not finite");
+    for (int K = MaxExponent; K >= MinExponent; --K)
+        if (std::ldexp(std::fabs(MaxAbs), K) < RangeLimit) return K;
+    throw std::runtime_error("clip: coordinate out of range");
+}
+
+void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
+                  TClipPolygon& Result) {
+    ClipperLib::ClipType Type;
+    if (!clipTypeOf(Op, Type)) throw std::runtime_error("clip: unknown operation");
+    const int K = ScaleExponentFor(maxAbsOf(Clip, maxAbsOf(Subject, 0.0)));
+
+    TClipPolygon Out;
+    try {
+        ClipperLib::Clipper C;
+        // AddPaths skips degenerate contours itself (fewer than three distinct vertices,
+        // all collinear), which is what "contributes nothing" asks.
+        C.AddPaths(toPaths(Subject, K), ClipperLib::ptSubject, true);
+        C.AddPaths(toPaths(Clip, K), ClipperLib::ptClip, true);
+        ClipperLib::PolyTree Tree;
+        if (!C.Execute(Type, Tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            throw std::runtime_error("clip: operation failed");
+        // Depth first: every contour is followed by the holes inside it.
+        for (const ClipperLib::PolyNode* N = Tree.GetFirst(); N; N = N->GetNext()) {
+            if (N->IsOpen() || N->Contour.size() < 3) continue;
+            TContour& Contour = Out.Contours.emplace_back();
+            Contour.reserve(N->Contour.size());
+            for (const ClipperLib::IntPoint& P : N->Contour)
+                Contour.push_back({std::ldexp(static_cast<double>(P.X), -K),
+                                   std::ldexp(static_cast<double>(P.Y), -K)});
+            Out.Holes.push_back(N->IsHole() ? 1 : 0);
+        }
+    } catch (const ClipperLib::clipperException& E) {
+        throw std::runtime_error(std::string("clip: ") + E.what());
+    }
+    Result = std::move(Out);
+}
+
+} // namespace qorclip

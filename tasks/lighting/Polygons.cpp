@@ -285,24 +285,25 @@ struct TTangent {
     long double PrevX, PrevY;
 };
 
-struct TSegment {
-    long double AX, AY, BX, BY;
+// How an obstacle's shadow is made: its two tangent vertices A and B (indices into contour
+// 0), the walk direction from A, and whether the light lies on the line through A and B.
+struct TShadowPlan {
+    int A, B, Step;
+    bool OnLine;
 };
 
-// Builds the shadow; FarEdges (if given) receives the edges that cut the shadow off at its far
-// end, which must lie beyond the field for the shadow to hide everything behind the obstacle.
-std::unique_ptr<TPolygon> buildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle,
-                                      std::vector<TSegment>* FarEdges) {
-    const long double Lx = LX, Ly = LY;
-    const int N = Obstacle.VertexCount();
+TShadowPlan planShadow(long double Lx, long double Ly, const TPolygon& Obstacle) {
+    static const TContour None;
+    const TContour& V = Obstacle.Contours().empty() ? None : Obstacle.Contours().front();
+    const int N = static_cast<int>(V.size());
     std::array<TTangent, MaxTangents> Table;
     int K = 0;
     for (int J = 0; J < N; ++J) {
         const int Prev = J == 0 ? N - 1 : J - 1;
         const int Next = J == N - 1 ? 0 : J + 1;
-        const long double Px = Obstacle.GetX(J), Py = Obstacle.GetY(J);
-        const long double NextX = Obstacle.GetX(Next) - Px, NextY = Obstacle.GetY(Next) - Py;
-        const long double PrevX = Obstacle.GetX(Prev) - Px, PrevY = Obstacle.GetY(Prev) - Py;
+        const long double Px = V[J].X, Py = V[J].Y;
+        const long double NextX = V[Next].X - Px, NextY = V[Next].Y - Py;
+        const long double PrevX = V[Prev].X - Px, PrevY = V[Prev].Y - Py;
         const long double Rx = Px - Lx, Ry = Py - Ly;
         const long double C0 = Cross(Rx, Ry, PrevX, PrevY);
         const long double C1 = Cross(Rx, Ry, NextX, NextY);
@@ -314,15 +315,15 @@ std::unique_ptr<TPolygon> buildShadow(int32_t LX, int32_t LY, const TPolygon& Ob
         Table[K++] = TTangent{J, Px, Py, NextX, NextY, PrevX, PrevY};
     }
 
-    auto compare = [&](const TTangent& U, const TTangent& V) {
-        return CompareAngle(U.X - Lx, U.Y - Ly, V.X - Lx, V.Y - Ly);
+    auto compare = [&](const TTangent& U, const TTangent& W) {
+        return CompareAngle(U.X - Lx, U.Y - Ly, W.X - Lx, W.Y - Ly);
     };
     for (int A = 0; A < K; ++A)
         for (int B = A + 1; B < K; ++B)
             if (compare(Table[A], Table[B]) == 1) std::swap(Table[A], Table[B]);
 
-    // Merge equal directions into the nearer vertex; the kept entries are compacted in place
-    // behind the sorted ones still to be read.
+    // Merge equal directions into the nearer vertex. Kept entries are compacted in place; the
+    // write index never passes the sorted entries still to be read.
     int Kept = K > 0 ? 1 : 0;
     for (int T = 1; T < K; ++T) {
         if (compare(Table[T], Table[T - 1]) != 0) {
@@ -330,49 +331,60 @@ std::unique_ptr<TPolygon> buildShadow(int32_t LX, int32_t LY, const TPolygon& Ob
         } else {
             const TTangent& Earlier = Table[T - 1];
             const TTangent& Later = Table[T];
-            const long double DEarlier = VectorLength(Earlier.X - Lx, Earlier.Y - Ly);
-            const long double DLater = VectorLength(Later.X - Lx, Later.Y - Ly);
-            const TTangent Nearer = DLater < DEarlier ? Later : Earlier;
-            Table[Kept - 1] = Nearer;
+            const bool LaterNearer = VectorLength(Later.X - Lx, Later.Y - Ly) <
+                                     VectorLength(Earlier.X - Lx, Earlier.Y - Ly);
+            Table[Kept - 1] = LaterNearer ? Later : Earlier;
         }
     }
     if (Kept < 2) throw std::runtime_error("Error #22: pc = " + std::to_string(Kept));
     if (Kept > 2) throw std::runtime_error("Error #24: pc = " + std::to_string(Kept));
 
-    const TTangent A = Table[0], B = Table[1];
+    const TTangent& A = Table[0];
+    const TTangent& B = Table[1];
     const long double ProjPrev =
         Dot(Lx - A.X, Ly - A.Y, A.PrevX, A.PrevY) / VectorLength(A.PrevX, A.PrevY);
     const long double ProjNext =
         Dot(Lx - A.X, Ly - A.Y, A.NextX, A.NextY) / VectorLength(A.NextX, A.NextY);
-    const int Step = ProjPrev < ProjNext ? 1 : -1;
+    return TShadowPlan{A.Index, B.Index, ProjPrev < ProjNext ? 1 : -1,
+                       Cross(A.X - Lx, A.Y - Ly, B.X - Lx, B.Y - Ly) == 0};
+}
 
+struct TSegment {
+    long double AX, AY, BX, BY;
+};
+
+// Fills S with the shadow; FarEdges (if given) receives the edges that cut the shadow off at
+// its far end, which must lie beyond the field for the shadow to hide everything behind the
+// obstacle.
+void buildShadow(long double Lx, long double Ly, const TPolygon& Obstacle, const TShadowPlan& Plan,
+                 TPolygon& S, std::vector<TSegment>* FarEdges) {
+    const TContour& V = Obstacle.Contours().front();
+    const int N = static_cast<int>(V.size());
     auto farX = [&](long double X) { return Lx + 1000 * (X - Lx); };
     auto farY = [&](long double Y) { return Ly + 1000 * (Y - Ly); };
     auto advance = [&](int I, int By) { return ((I + By) % N + N) % N; };
-
-    auto S = std::make_unique<TPolygon>();
-    if (Cross(A.X - Lx, A.Y - Ly, B.X - Lx, B.Y - Ly) != 0) {
-        for (int I = A.Index;; I = advance(I, Step)) {
-            S->AddPoint(Obstacle.GetX(I), Obstacle.GetY(I));
-            if (I == B.Index) break;
+    if (!Plan.OnLine) {
+        for (int I = Plan.A;; I = advance(I, Plan.Step)) {
+            S.AddPoint(V[I].X, V[I].Y);
+            if (I == Plan.B) break;
         }
-        S->AddPoint(farX(B.X), farY(B.Y));
-        S->AddPoint(farX(A.X), farY(A.Y));
-        if (FarEdges) FarEdges->push_back({farX(B.X), farY(B.Y), farX(A.X), farY(A.Y)});
+        const long double AX = V[Plan.A].X, AY = V[Plan.A].Y, BX = V[Plan.B].X, BY = V[Plan.B].Y;
+        S.AddPoint(farX(BX), farY(BY));
+        S.AddPoint(farX(AX), farY(AY));
+        if (FarEdges) FarEdges->push_back({farX(BX), farY(BY), farX(AX), farY(AY)});
     } else {
         // The light stands on the line of A and B: the shadow is the obstacle's far side,
         // scaled out from the light.
         long double PX = 0, PY = 0;
-        for (int I = A.Index;; I = advance(I, -Step)) {
-            const long double FX = farX(Obstacle.GetX(I)), FY = farY(Obstacle.GetY(I));
-            S->AddPoint(FX, FY);
-            if (FarEdges && I != A.Index) FarEdges->push_back({PX, PY, FX, FY});
+        for (int I = Plan.A;; I = advance(I, -Plan.Step)) {
+            const long double FX = farX(V[I].X), FY = farY(V[I].Y);
+            S.AddPoint(FX, FY);
+            if (FarEdges && I != Plan.A) FarEdges->push_back({PX, PY, FX, FY});
             PX = FX;
             PY = FY;
-            if (I == B.Index) break;
+            if (I == Plan.B) break;
         }
     }
-    return S;
 }
 
 struct TBox {
@@ -442,7 +454,10 @@ bool regionMissesBox(const TPolygon& Region, const TBox& RegionBounds, const TBo
 } // namespace
 
 std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle) {
-    return buildShadow(LX, LY, Obstacle, nullptr);
+    const TShadowPlan Plan = planShadow(LX, LY, Obstacle);
+    auto S = std::make_unique<TPolygon>();
+    buildShadow(LX, LY, Obstacle, Plan, *S, nullptr);
+    return S;
 }
 
 std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles) {
@@ -453,32 +468,26 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     Result->AddPoint(W, H);
     Result->AddPoint(W, 0);
 
-    // Every shadow is built first, in list order, so that a faulty obstacle fails the call
+    // Every obstacle is analysed first, in list order, so that a faulty one fails the call
     // before any clipping is done.
     struct TItem {
-        std::unique_ptr<TPolygon> Shadow;
+        TShadowPlan Plan;
         TBox Bounds;       // of the obstacle, grown a little
-        bool FarEdgesOut;  // the shadow's far end lies beyond the field
         long double Dist2; // squared distance from the light to Bounds
     };
-    const TBox Field{0, 0, static_cast<double>(W), static_cast<double>(H)};
     std::vector<TItem> Items;
     Items.reserve(Obstacles.size());
-    std::vector<TSegment> FarEdges;
     for (const auto& O : Obstacles) {
-        FarEdges.clear();
-        TItem It{buildShadow(LX, LY, *O, &FarEdges), boundsOf(*O), true, 0};
+        TItem It{planShadow(LX, LY, *O), boundsOf(*O), 0};
         constexpr double Grow = 1e-7;
         It.Bounds.X0 -= Grow;
         It.Bounds.Y0 -= Grow;
         It.Bounds.X1 += Grow;
         It.Bounds.Y1 += Grow;
-        for (const TSegment& E : FarEdges)
-            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) It.FarEdgesOut = false;
         const long double DX = std::max<long double>({It.Bounds.X0 - LX, 0, LX - It.Bounds.X1});
         const long double DY = std::max<long double>({It.Bounds.Y0 - LY, 0, LY - It.Bounds.Y1});
         It.Dist2 = DX * DX + DY * DY;
-        Items.push_back(std::move(It));
+        Items.push_back(It);
     }
 
     // An obstacle that lies wholly in the shadows already subtracted casts its whole shadow
@@ -489,14 +498,20 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     std::iota(Order.begin(), Order.end(), size_t{0});
     std::stable_sort(Order.begin(), Order.end(),
                      [&](size_t A, size_t B) { return Items[A].Dist2 < Items[B].Dist2; });
+    const TBox Field{0, 0, static_cast<double>(W), static_cast<double>(H)};
     bool MaySkip = LX >= 0 && LX <= W && LY >= 0 && LY <= H;
     TBox Bounds = boundsOf(*Result);
+    std::vector<TSegment> FarEdges;
     for (size_t I : Order) {
         if (Result->Contours().empty()) break; // nothing left to darken
-        TItem& It = Items[I];
+        const TItem& It = Items[I];
         if (MaySkip && regionMissesBox(*Result, Bounds, It.Bounds)) continue;
-        Result->Clip(OpDifference, It.Shadow.get());
-        MaySkip = MaySkip && It.FarEdgesOut;
+        TPolygon Shadow;
+        FarEdges.clear();
+        buildShadow(LX, LY, *Obstacles[I], It.Plan, Shadow, &FarEdges);
+        Result->Clip(OpDifference, &Shadow);
+        for (const TSegment& E : FarEdges)
+            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) MaySkip = false;
         Bounds = boundsOf(*Result);
     }
     return Result;

@@ -35,6 +35,15 @@ double maxAbsOf(const TClipPolygon& P, double M) {
     return M;
 }
 
+ClipperLib::Path toPath(const TContour& C, int Exponent) {
+    ClipperLib::Path Path;
+    Path.reserve(C.size());
+    for (const TVertex& V : C)
+        Path.emplace_back(static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.X, Exponent))),
+                          static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.Y, Exponent))));
+    return Path;
+}
+
 ClipperLib::Paths toPaths(const TClipPolygon& P, int Exponent) {
     ClipperLib::Paths Out;
     Out.reserve(P.Contours.size());
@@ -78,23 +87,17 @@ int ScaleExponentFor(double MaxAbs) {
     throw std::runtime_error("clip: coordinate out of range");
 }
 
-void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
-                  TClipPolygon& Result) {
-    ClipperLib::ClipType Type;
-    if (!clipTypeOf(Op, Type)) throw std::runtime_error("clip: unknown operation");
-    const int K = ScaleExponentFor(maxAbsOf(Clip, maxAbsOf(Subject, 0.0)));
+namespace {
 
+// Runs the prepared clipper and reads its tree: every contour is followed by the holes inside
+// it (depth first).
+void execute(ClipperLib::Clipper& C, ClipperLib::ClipType Type, ClipperLib::PolyFillType ClipFill,
+             int K, TClipPolygon& Result) {
     TClipPolygon Out;
     try {
-        ClipperLib::Clipper C;
-        // AddPaths skips degenerate contours itself (fewer than three distinct vertices,
-        // all collinear), which is what "contributes nothing" asks.
-        C.AddPaths(toPaths(Subject, K), ClipperLib::ptSubject, true);
-        C.AddPaths(toPaths(Clip, K), ClipperLib::ptClip, true);
         ClipperLib::PolyTree Tree;
-        if (!C.Execute(Type, Tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+        if (!C.Execute(Type, Tree, ClipperLib::pftEvenOdd, ClipFill))
             throw std::runtime_error("clip: operation failed");
-        // Depth first: every contour is followed by the holes inside it.
         for (const ClipperLib::PolyNode* N = Tree.GetFirst(); N; N = N->GetNext()) {
             if (N->IsOpen() || N->Contour.size() < 3) continue;
             TContour& Contour = Out.Contours.emplace_back();
@@ -108,6 +111,52 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
         throw std::runtime_error(std::string("clip: ") + E.what());
     }
     Result = std::move(Out);
+}
+
+} // namespace
+
+void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
+                  TClipPolygon& Result) {
+    ClipperLib::ClipType Type;
+    if (!clipTypeOf(Op, Type)) throw std::runtime_error("clip: unknown operation");
+    const int K = ScaleExponentFor(maxAbsOf(Clip, maxAbsOf(Subject, 0.0)));
+    ClipperLib::Clipper C;
+    try {
+        // AddPaths skips degenerate contours itself (fewer than three distinct vertices,
+        // all collinear), which is what "contributes nothing" asks.
+        C.AddPaths(toPaths(Subject, K), ClipperLib::ptSubject, true);
+        C.AddPaths(toPaths(Clip, K), ClipperLib::ptClip, true);
+    } catch (const ClipperLib::clipperException& E) {
+        throw std::runtime_error(std::string("clip: ") + E.what());
+    }
+    execute(C, Type, ClipperLib::pftEvenOdd, K, Result);
+}
+
+void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TContour>& Clips,
+                            TClipPolygon& Result) {
+    double M = maxAbsOf(Subject, 0.0);
+    for (const TContour& Contour : Clips)
+        if (countsAsContour(Contour))
+            for (const TVertex& V : Contour) {
+                const double Ax = std::fabs(V.X), Ay = std::fabs(V.Y);
+                if (!(Ax <= M)) M = Ax;
+                if (!(Ay <= M)) M = Ay;
+            }
+    const int K = ScaleExponentFor(M);
+    ClipperLib::Clipper C;
+    try {
+        C.AddPaths(toPaths(Subject, K), ClipperLib::ptSubject, true);
+        // Simple contours all turned one way: the non-zero rule then fills their union.
+        for (const TContour& Contour : Clips) {
+            if (!countsAsContour(Contour)) continue;
+            ClipperLib::Path Path = toPath(Contour, K);
+            if (!ClipperLib::Orientation(Path)) ClipperLib::ReversePath(Path);
+            C.AddPath(Path, ClipperLib::ptClip, true);
+        }
+    } catch (const ClipperLib::clipperException& E) {
+        throw std::runtime_error(std::string("clip: ") + E.what());
+    }
+    execute(C, ClipperLib::ctDifference, ClipperLib::pftNonZero, K, Result);
 }
 
 } // namespace qorclip

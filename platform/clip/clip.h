@@ -33,6 +33,12 @@ enum TClipOp : uint8_t { OpDifference = 0, OpIntersection = 1, OpXor = 2, OpUnio
 void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
                   TClipPolygon& Result);
 
+// Result = Subject minus the union of Clips, in one pass. Subject is read as above; each clip
+// contour must be simple (it does not cross or touch itself), and any orientation will do.
+// Fails like ClipPolygons.
+void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TContour>& Clips,
+                            TClipPolygon& Result);
+
 // The binary exponent that ClipPolygons uses for coordinates of at most MaxAbs in magnitude;
 // throws std::runtime_error when no allowed scale fits (or MaxAbs is not finite).
 int ScaleExponentFor(double MaxAbs);

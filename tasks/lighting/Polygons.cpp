@@ -416,26 +416,14 @@ bool segmentMeetsBox(long double AX, long double AY, long double BX, long double
            clipT(DY, Box.Y1 - AY);
 }
 
-TBox boundsOf(const TPolygon& P) {
-    TBox B{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-           -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (const TContour& C : P.Contours())
-        for (const TVertex& V : C) {
-            B.X0 = std::min(B.X0, V.X);
-            B.Y0 = std::min(B.Y0, V.Y);
-            B.X1 = std::max(B.X1, V.X);
-            B.Y1 = std::max(B.Y1, V.Y);
-        }
-    return B;
-}
-
 // Whether the region surely has no area inside Box: its boundary keeps clear of the box and
 // the box's centre lies outside it (even-odd over all contours).
-bool regionMissesBox(const TPolygon& Region, const TBox& RegionBounds, const TBox& Box) {
+bool regionMissesBox(const std::vector<TContour>& Region, const TBox& RegionBounds,
+                     const TBox& Box) {
     if (!boxesMeet(RegionBounds, Box)) return true;
     const double CX = (Box.X0 + Box.X1) / 2, CY = (Box.Y0 + Box.Y1) / 2;
     bool Inside = false;
-    for (const TContour& C : Region.Contours()) {
+    for (const TContour& C : Region) {
         const size_t N = C.size();
         for (size_t I = 0, J = N - 1; I < N; J = I++) {
             const TVertex& P = C[J];
@@ -448,6 +436,34 @@ bool regionMissesBox(const TPolygon& Region, const TBox& RegionBounds, const TBo
                 Inside = !Inside;
         }
     }
+    return !Inside;
+}
+
+TBox boundsOf(const std::vector<TContour>& Contours) {
+    TBox B{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const TContour& C : Contours)
+        for (const TVertex& V : C) {
+            B.X0 = std::min(B.X0, V.X);
+            B.Y0 = std::min(B.Y0, V.Y);
+            B.X1 = std::max(B.X1, V.X);
+            B.Y1 = std::max(B.Y1, V.Y);
+        }
+    return B;
+}
+
+// An axis-parallel rectangle of positive size that the light is not strictly inside: it has
+// exactly two tangent directions and a convex, simple shadow.
+bool isPlainRectangle(const TPolygon& O, long double Lx, long double Ly) {
+    if (O.Contours().empty()) return false;
+    const TContour& V = O.Contours().front();
+    if (V.size() != 4) return false;
+    const bool Across =
+        V[0].Y == V[1].Y && V[1].X == V[2].X && V[2].Y == V[3].Y && V[3].X == V[0].X;
+    const bool Down = V[0].X == V[1].X && V[1].Y == V[2].Y && V[2].X == V[3].X && V[3].Y == V[0].Y;
+    if (!(Across || Down) || V[0].X == V[2].X || V[0].Y == V[2].Y) return false;
+    const bool Inside = Lx > std::min(V[0].X, V[2].X) && Lx < std::max(V[0].X, V[2].X) &&
+                        Ly > std::min(V[0].Y, V[2].Y) && Ly < std::max(V[0].Y, V[2].Y);
     return !Inside;
 }
 
@@ -468,17 +484,24 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     Result->AddPoint(W, H);
     Result->AddPoint(W, 0);
 
-    // Every obstacle is analysed first, in list order, so that a faulty one fails the call
-    // before any clipping is done.
+    // Obstacles that may fail are analysed first, in list order, so that a faulty one fails
+    // the call before any clipping is done. Plain rectangles cannot fail; theirs waits until
+    // their shadow is needed.
     struct TItem {
         TShadowPlan Plan;
+        bool Planned;
+        bool Plain;
         TBox Bounds;       // of the obstacle, grown a little
         long double Dist2; // squared distance from the light to Bounds
     };
     std::vector<TItem> Items;
     Items.reserve(Obstacles.size());
     for (const auto& O : Obstacles) {
-        TItem It{planShadow(LX, LY, *O), boundsOf(*O), 0};
+        TItem It{{}, false, isPlainRectangle(*O, LX, LY), boundsOf(O->Contours()), 0};
+        if (!It.Plain) {
+            It.Plan = planShadow(LX, LY, *O);
+            It.Planned = true;
+        }
         constexpr double Grow = 1e-7;
         It.Bounds.X0 -= Grow;
         It.Bounds.Y0 -= Grow;
@@ -493,26 +516,64 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     // An obstacle that lies wholly in the shadows already subtracted casts its whole shadow
     // into them too (seen from a light in the field, as long as those shadows reach beyond the
     // field), so its difference would change nothing and is skipped. Near obstacles go first:
-    // they hide the most. Differences commute, so the set is the same in any order.
+    // they hide the most. The shadows of plain rectangles are subtracted a few at a time in
+    // one pass (they are simple polygons, so their union is what the non-zero rule fills);
+    // differences commute, so the set is the same in any order and grouping.
     std::vector<size_t> Order(Items.size());
     std::iota(Order.begin(), Order.end(), size_t{0});
     std::stable_sort(Order.begin(), Order.end(),
                      [&](size_t A, size_t B) { return Items[A].Dist2 < Items[B].Dist2; });
     const TBox Field{0, 0, static_cast<double>(W), static_cast<double>(H)};
     bool MaySkip = LX >= 0 && LX <= W && LY >= 0 && LY <= H;
-    TBox Bounds = boundsOf(*Result);
+
+    qorclip::TClipPolygon Region;
+    Result->ToClipPolygon(Region);
+    TBox Bounds = boundsOf(Region.Contours);
     std::vector<TSegment> FarEdges;
-    for (size_t I : Order) {
-        if (Result->Contours().empty()) break; // nothing left to darken
-        const TItem& It = Items[I];
-        if (MaySkip && regionMissesBox(*Result, Bounds, It.Bounds)) continue;
-        TPolygon Shadow;
+    std::vector<TContour> Batch;
+    size_t BatchLimit = 1; // then 2, 4, 8, ...: the nearest shadows shrink the region most
+    bool FarEdgesIn = false;
+    TPolygon Shadow;
+    auto shadowOf = [&](size_t I) -> TPolygon& {
+        TItem& It = Items[I];
+        if (!It.Planned) {
+            It.Plan = planShadow(LX, LY, *Obstacles[I]);
+            It.Planned = true;
+        }
+        Shadow.Clear();
         FarEdges.clear();
         buildShadow(LX, LY, *Obstacles[I], It.Plan, Shadow, &FarEdges);
-        Result->Clip(OpDifference, &Shadow);
         for (const TSegment& E : FarEdges)
-            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) MaySkip = false;
-        Bounds = boundsOf(*Result);
+            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) FarEdgesIn = true;
+        return Shadow;
+    };
+    auto regionChanged = [&] {
+        Bounds = boundsOf(Region.Contours);
+        if (FarEdgesIn) MaySkip = false;
+    };
+    auto flush = [&] {
+        if (Batch.empty()) return;
+        qorclip::SubtractSimpleContours(Region, Batch, Region);
+        Batch.clear();
+        BatchLimit *= 2;
+        regionChanged();
+    };
+    for (size_t I : Order) {
+        if (Region.Contours.empty()) break; // nothing left to darken
+        if (MaySkip && regionMissesBox(Region.Contours, Bounds, Items[I].Bounds)) continue;
+        if (Items[I].Plain) {
+            Batch.push_back(std::move(shadowOf(I).FContours.front()));
+            if (Batch.size() >= BatchLimit) flush();
+        } else {
+            flush();
+            qorclip::TClipPolygon S;
+            shadowOf(I).ToClipPolygon(S);
+            qorclip::ClipPolygons(OpDifference, Region, S, Region);
+            regionChanged();
+        }
     }
+    flush();
+    Result->FContours = std::move(Region.Contours);
+    Result->FHoles = std::move(Region.Holes);
     return Result;
 }

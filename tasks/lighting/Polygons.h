@@ -48,6 +48,8 @@ public:
     const std::vector<int32_t>& Holes() const { return FHoles; }
 
 private:
+    friend std::unique_ptr<TPolygon>
+    ComputeLitRegion(int32_t, int32_t, const std::vector<std::unique_ptr<TPolygon>>&);
     std::vector<TContour> FContours;
     std::vector<int32_t> FHoles;
     std::unique_ptr<TPolygon32> FPolygon32;

@@ -146,3 +146,44 @@ TEST(LitRegion, TangentTableIsBounded) {
     EXPECT_NE(errorOf(0, -1000000, zigzag(100)).find("Error #24"), std::string::npos);
     EXPECT_NE(errorOf(0, -1000000, zigzag(150)).find("tangent"), std::string::npos);
 }
+
+// Rectangles, a diamond and a triangle, lights in and around the field: the region is the set
+// that one plain difference per obstacle in list order gives, or both fail alike.
+TEST(LitRegion, SameSetAsOneDifferencePerObstacle) {
+    SetFieldSize(10, 8);
+    const TPolygonList Obstacles = list({cell(1, 1),
+                                         {{3, 1}, {7, 1}, {7, 2}, {3, 2}},
+                                         {{5, 3}, {6, 4}, {5, 5}, {4, 4}},
+                                         {{1, 6}, {3, 4}, {3, 6}},
+                                         {{8, 5}, {8, 7}, {9, 7}, {9, 5}},
+                                         cell(6, 6)});
+    auto plain = [&](int X, int Y) {
+        auto R = polygon({{0, 0}, {0, 8}, {10, 8}, {10, 0}});
+        for (const auto& O : Obstacles)
+            R->Clip(OpDifference, BuildShadow(X, Y, *O).get());
+        return R;
+    };
+    int Compared = 0;
+    for (int X = -2; X <= 12; ++X)
+        for (int Y = -2; Y <= 10; ++Y) {
+            SCOPED_TRACE(testing::Message() << "light " << X << "," << Y);
+            std::string Expected, Got;
+            std::unique_ptr<TPolygon> A, B;
+            try {
+                A = plain(X, Y);
+            } catch (const std::runtime_error& E) {
+                Expected = E.what();
+            }
+            try {
+                B = ComputeLitRegion(X, Y, Obstacles);
+            } catch (const std::runtime_error& E) {
+                Got = E.what();
+            }
+            EXPECT_EQ(Got, Expected);
+            if (!A || !B) continue;
+            B->Clip(OpXor, A.get());
+            EXPECT_LT(B->Area(), 1e-9L);
+            ++Compared;
+        }
+    EXPECT_GT(Compared, 150);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -119,4 +120,20 @@ TEST(Clip, UnscalableCoordinatesFailWithoutTouchingTheResult) {
             std::runtime_error);
         EXPECT_EQ(R.Contours, Before.Contours);
     }
+}
+
+// Overlapping clip contours of either orientation are taken as their union (28 of the 100).
+TEST(Clip, SubtractSimpleContoursRemovesTheirUnion) {
+    TContour Reversed = rect(3, 3, 7, 7);
+    std::reverse(Reversed.begin(), Reversed.end());
+    TClipPolygon R;
+    SubtractSimpleContours(poly({rect(0, 0, 10, 10)}),
+                           {rect(1, 1, 5, 5), Reversed, {{0, 0}, {1, 1}}}, R);
+    EXPECT_DOUBLE_EQ(area(R), 72);
+    SubtractSimpleContours(poly({rect(0, 0, 10, 10)}), {}, R);
+    EXPECT_DOUBLE_EQ(area(R), 100);
+    const TClipPolygon Before = R;
+    EXPECT_THROW(SubtractSimpleContours(poly({rect(0, 0, 1, 1)}), {rect(0, 0, 1e18, 1)}, R),
+                 std::runtime_error);
+    EXPECT_EQ(R.Contours, Before.Contours);
 }

@@ -14,9 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readWholeFile(const std::string& fileName) {
+// The file's bytes; nullopt when there is no such file (a folder of that name counts as none).
+// Throws when the file is there but cannot be read.
+std::optional<std::string> readWholeFile(const std::string& fileName) {
     int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string data;
     char buf[65536];
     for (;;) {
@@ -83,11 +93,9 @@ bool writeFileAtomically(const std::string& fileName, const std::string& bytes) 
 
 TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
     : fileName_(FileName), access_(access) {
-    std::error_code ec;
-    if (!FileName.empty() && fs::exists(FileName, ec) && !fs::is_directory(FileName, ec))
-        IniFile = std::make_unique<IniDocument>(IniDocument::parse(readWholeFile(FileName)));
-    else
-        IniFile = std::make_unique<IniDocument>();
+    std::optional<std::string> bytes;
+    if (!FileName.empty()) bytes = readWholeFile(FileName);
+    IniFile = std::make_unique<IniDocument>(bytes ? IniDocument::parse(*bytes) : IniDocument());
 }
 
 TIniNameValueTree::~TIniNameValueTree() {

@@ -2,9 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-using TFixed = int32_t;  // 16.16 fixed point
+#include "color32.h"
+#include "transform.h"
+
+class TBitmap32;
+
+using TFixed = int32_t; // 16.16 fixed point
+
+constexpr TFixed FixedOne = 65536;
+inline TFixed Fixed(double V) {
+    return TFixed(V * 65536.0 + (V < 0 ? -0.5 : 0.5));
+}
 
 struct TFixedPoint {
     TFixed X = 0;
@@ -12,11 +23,25 @@ struct TFixedPoint {
     bool operator==(const TFixedPoint&) const = default;
 };
 
-enum TPolyFillMode { pfAlternate, pfWinding };  // even-odd, non-zero
+inline TFixedPoint FixedPoint(int X, int Y) {
+    return {TFixed(X) * FixedOne, TFixed(Y) * FixedOne};
+}
+
+enum TPolyFillMode { pfAlternate, pfWinding }; // even-odd, non-zero
+
+// Values of AntialiasMode: 32, 16, 8, 4 or 2 sub-scanlines a pixel, or none.
+enum TAntialiasMode : int { am32times = 0, am16times, am8times, am4times, am2times, amNone };
+
+// Pattern for filling: a bitmap tiled from the target's origin, so pixel (x, y) of the target
+// takes pattern pixel (x mod w, y mod h); blended by its alpha, its master alpha and coverage.
+class TBitmapPolygonFiller {
+public:
+    TBitmap32* Pattern = nullptr; // not owned
+};
 
 class TPolygon32 {
 public:
-    TPolygon32() { Points.emplace_back(); }  // a new polygon holds one empty line
+    TPolygon32() { Points.emplace_back(); } // a new polygon holds one empty line
     virtual ~TPolygon32() = default;
 
     void NewLine() { Points.emplace_back(); }
@@ -26,9 +51,30 @@ public:
         Points.emplace_back();
     }
 
+    // Every line forward and then backward as closed lines (a closed line gives two lines, an
+    // open one a single line there and back). Takes over the antialiasing and fill settings.
+    std::unique_ptr<TPolygon32> Outline() const;
+    // Every line offset along its edge normals by Delta (16.16; positive to the right of the
+    // direction of travel on screen, y pointing down), treated as closed: mitred where it turns
+    // gently (EdgeSharpness 0..1 allows sharper mitres), bevelled where it turns back. Used on
+    // outlines, it gives bands of Delta to each side of every edge. Takes over the settings.
+    std::unique_ptr<TPolygon32> Grow(TFixed Delta, float EdgeSharpness = 0) const;
+
+    // Fill in FillColor, then the edges in OutlineColor.
+    void Draw(TBitmap32& Bitmap, TColor32 OutlineColor, TColor32 FillColor,
+              const TAffineTransformation* Transformation = nullptr) const;
+    void DrawFill(TBitmap32& Bitmap, TColor32 Color,
+                  const TAffineTransformation* Transformation = nullptr) const;
+    void DrawFill(TBitmap32& Bitmap, const TBitmapPolygonFiller& Filler,
+                  const TAffineTransformation* Transformation = nullptr) const;
+    // The lines, one pixel wide; a closed line includes its closing edge. Each edge is blended
+    // on its own, so edges drawn twice (there and back) add up.
+    void DrawEdge(TBitmap32& Bitmap, TColor32 Color,
+                  const TAffineTransformation* Transformation = nullptr) const;
+
     bool Closed = true;
     bool Antialiased = false;
-    int AntialiasMode = 2;  // 0 is the finest
+    int AntialiasMode = am8times; // 0 is the finest
     TPolyFillMode FillMode = pfAlternate;
     std::vector<std::vector<TFixedPoint>> Points;
 };

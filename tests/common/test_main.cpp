@@ -1,15 +1,21 @@
-// Test main shared by every test program: headless Qt, one QApplication.
-#include <QApplication>
+// Test main shared by every test program: headless Qt, the program's own application object
+// (so tests run under its event dispatch), and a user-interface seam that never blocks.
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "application.h"
 #include "test_env.h"
+#include "uiseam.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
     // Keep Qt away from the real home folder before it looks anything up.
     qortest::isolateProcess();
-    QApplication app(argc, argv);
+    qor::Application app(argc, argv);
+    // No test waits on a real message box or dialog; one it did not answer fails it.
+    uiseam::setScripted(true);
+    uiseam::setFailureHandler(
+        [](const std::string& what) { ADD_FAILURE() << "user-interface seam: " << what; });
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,12 @@
+// The task framework as the task programs see it: stores, localisation, task start, solution
+// files and certificate, the base window, the message box and the help window.
+#pragma once
+
+#include "framework_state.h"
+#include "help/help_window.h"
+#include "ini_name_value_tree.h"
+#include "localization.h"
+#include "name_value_tree.h"
+#include "qor_form.h"
+#include "solution_files.h"
+#include "task_start.h"

@@ -1,0 +1,51 @@
+// The framework's program-wide state: what StartTask sets up and ShutdownTask releases.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ini_name_value_tree.h"
+#include "localization.h"
+#include "shell_ui.h"
+
+class TSplashForm;
+
+struct FrameworkState {
+    FrameworkState();
+    ~FrameworkState();
+    FrameworkState(const FrameworkState&) = delete;
+    FrameworkState& operator=(const FrameworkState&) = delete;
+
+    std::string EditionName; // "QOR-2009-1"
+    std::string TaskName;    // "kesta", "Brivo"; the edition name when no task was given
+    int32_t Level = 0;
+    std::string ProgramDir;   // the current directory at start, with "/"
+    std::string DataDir;      // the edition's per-user folder, with "/"
+    std::string DocumentsDir; // the solution files' folder ("/" at the end unless no task)
+    std::string Extension;    // "qor-kesta"
+    std::string Filter;       // the dialogs' "description|pattern|description|pattern"
+
+    std::unique_ptr<TNameValueTreeQORLocalization> CommonLocalization;
+    // The task's own localisation; none when there is no task and the common one serves.
+    std::unique_ptr<TNameValueTreeQORLocalization> OwnTaskLocalization;
+    TNameValueTreeQORLocalization* TaskLocalization = nullptr; // not owned
+
+    // Each store is none when its file could not be opened.
+    std::unique_ptr<TIniNameValueTree> StatisticsStore;
+    std::unique_ptr<TIniNameValueTree> SettingsStore;
+    std::unique_ptr<TIniNameValueTree> RecordStore;
+    std::unique_ptr<TIniNameValueTree> AutosaveStore;
+
+    std::unique_ptr<shell::TOpenDialog> OpenDialog;
+    std::unique_ptr<shell::TSaveDialog> SaveDialog;
+
+    // Top-level windows without a Qt parent; the framework destroys them before the stores.
+    std::unique_ptr<TSplashForm> SplashForm;
+    std::unique_ptr<QWidget> fmHelp; // the help window, set by its first showing
+
+    bool started() const { return CommonLocalization != nullptr; }
+};
+
+FrameworkState& frameworkState();

@@ -1,0 +1,69 @@
+// The help window: one per program, showing the statement or the user manual of the task in a
+// small mark-up of our own, with a check box for showing the text at start.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QPushButton;
+class QTextEdit;
+namespace Ui {
+class fmHelp;
+}
+
+class TfmHelp : public QDialog {
+    Q_OBJECT
+
+public:
+    // Topics kept in the check box's tag.
+    static constexpr int TopicUserManual = 0;
+    static constexpr int TopicStatement = 1;
+
+    explicit TfmHelp(QWidget* parent = nullptr);
+    ~TfmHelp() override;
+
+    // Replaces the content of reText by Text (Windows-1251 bytes) rendered with the mark-up.
+    void RenderHelpText(const std::string& Text);
+
+    // The check box's tag: which text the window shows.
+    int topic() const;
+    void setTopic(int topic);
+
+    // Runs whenever the check box changes its state, by a click or from code.
+    void cbShowOnStartClick(QObject* Sender);
+
+    QPushButton* btClose = nullptr;
+    QTextEdit* reText = nullptr;
+    QCheckBox* cbShowOnStart = nullptr;
+
+private:
+    std::unique_ptr<Ui::fmHelp> ui_;
+};
+
+// Shows the statement (or the user manual); with Force false only when its show-at-start
+// setting is on, with Force true always, and then the showing is counted. Returns once the user
+// has closed the window.
+void ShowStatement(bool Force);
+void ShowUserManual(bool Force);
+void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string& TextKey,
+                    const std::string& ShowOnStartKey, const std::string& CountKey,
+                    bool AllowShowOnStart);
+
+// Shows the filled help window modally. The default centres it on the screen and runs its modal
+// loop; tests put in a function that looks at the window and closes it at once.
+using HelpModalRunner = std::function<void(TfmHelp&)>;
+void setHelpModalRunner(HelpModalRunner runner); // an empty function brings the default back
+void runHelpModal(TfmHelp& window);
+
+namespace qorhelp {
+// Maps the fonts that our layouts and help texts name (Tahoma, Arial, ...) to installed fonts with
+// close or equal metrics. Call once after the application object exists; the help window's
+// constructor calls it too. Repeated calls do nothing.
+void installFontSubstitutes();
+// Point size the text control keeps for a height in screen pixels (rounded, within the
+// control's range).
+int pointsFromPixels(long long pixels, int dotsPerInch);
+} // namespace qorhelp

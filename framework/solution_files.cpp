@@ -1,0 +1,69 @@
+#include "solution_files.h"
+
+#include <QApplication>
+
+#include "framework_state.h"
+#include "ini_name_value_tree.h"
+
+namespace {
+
+// Dialogs belong to the window the user works in, so they come up over it.
+QWidget* dialogOwner() {
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+std::unique_ptr<TNameValueTree> SaveDialogStore() {
+    FrameworkState& st = frameworkState();
+    CountEvent("/fileoperations/save-click");
+    if (!st.SaveDialog || !st.SaveDialog->Execute(dialogOwner())) return nullptr;
+    CountEvent("/fileoperations/save");
+    try {
+        auto store = std::make_unique<TIniNameValueTree>(st.SaveDialog->FileName);
+        store->WriteInteger("/etc/level", st.Level, 0);
+        return store;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TNameValueTree> LoadDialogStore() {
+    FrameworkState& st = frameworkState();
+    CountEvent("/fileoperations/load-click");
+    if (!st.OpenDialog || !st.OpenDialog->Execute(dialogOwner())) return nullptr;
+    CountEvent("/fileoperations/load");
+    try {
+        return std::make_unique<TIniNameValueTree>(st.OpenDialog->FileName,
+                                                   TIniNameValueTree::Access::ReadOnly);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void CountEvent(const std::string& Key) {
+    TNameValueTree* store = frameworkState().StatisticsStore.get();
+    if (!store) return;
+    const int32_t value = store->ReadInteger(Key, 0, 0);
+    // A 32-bit counter wraps around as it always did rather than overflow.
+    store->WriteInteger(Key, static_cast<int32_t>(static_cast<uint32_t>(value) + 1u), 0);
+}
+
+void WriteLines(TNameValueTree* Store, const std::string& KeyPrefix,
+                const std::vector<std::string>& Lines) {
+    if (!Store) return;
+    Store->WriteInteger(KeyPrefix + "lines", static_cast<int32_t>(Lines.size()), 0);
+    for (std::size_t i = 0; i < Lines.size(); ++i)
+        Store->WriteString(KeyPrefix + "line", Lines[i], static_cast<int32_t>(i));
+}
+
+void WriteCertificate(const std::vector<std::string>& Lines) {
+    TNameValueTree* store = frameworkState().RecordStore.get();
+    if (!store) return;
+    WriteLines(store, "/Certificate/", Lines);
+    store->Flush();
+}
+
+void WriteCertificateLine(const std::string& Text) {
+    WriteCertificate({Text});
+}

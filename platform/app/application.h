@@ -1,0 +1,29 @@
+// The application object: Qt's application with the dispatch the programs rely on.
+#pragma once
+
+#include <QApplication>
+#include <string>
+
+namespace qor {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    // Dispatches one event. An exception that leaves a handler ends here: its text is shown in
+    // the default error box and the program goes on with the next event.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The title of the program (the caption of the default error box); the executable's name
+    // unless the program set a display name.
+    static std::string Title();
+
+    // The default error box: the text (Windows-1251 bytes), an error icon, the title, OK.
+    static void ShowException(const std::string& text);
+
+    // Handles every pending event once and returns when none is waiting.
+    static void ProcessMessages();
+};
+
+} // namespace qor

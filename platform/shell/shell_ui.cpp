@@ -1,0 +1,323 @@
+#include "shell_ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <deque>
+#include <optional>
+#include <utility>
+
+#include "codepage.h"
+#include "uiseam.h"
+
+namespace {
+
+// Button IDs of a message box type, in the order they stand in the box.
+std::vector<int> buttonsOf(uint32_t flags) {
+    switch (flags & shell::MB_TYPEMASK) {
+    case shell::MB_OKCANCEL:
+        return {shell::IDOK, shell::IDCANCEL};
+    case shell::MB_YESNOCANCEL:
+        return {shell::IDYES, shell::IDNO, shell::IDCANCEL};
+    case shell::MB_YESNO:
+        return {shell::IDYES, shell::IDNO};
+    default:
+        return {shell::IDOK};
+    }
+}
+
+int defaultButtonOf(uint32_t flags) {
+    std::vector<int> ids = buttonsOf(flags);
+    std::size_t index = (flags & shell::MB_DEFMASK) >> 8;
+    return ids[index < ids.size() ? index : 0];
+}
+
+struct Answer {
+    enum class Type { Button, File, Cancel, Modal } type;
+    int id = 0;
+    std::string fileName;
+    std::function<int(QDialog&)> modal;
+};
+
+struct SeamState {
+    bool scripted = false;
+    std::deque<Answer> answers;
+    std::vector<uiseam::Shown> shown;
+    std::function<void(const std::string&)> failure;
+
+    void fail(const std::string& what) {
+        if (failure) failure(what);
+    }
+    // The next answer when it is of one of the wanted types. Nothing when none is queued, or
+    // when the next one does not fit (used up and reported; then `reported` is set).
+    std::optional<Answer> take(std::initializer_list<Answer::Type> wanted, const std::string& what,
+                               bool& reported) {
+        reported = false;
+        if (answers.empty()) return std::nullopt;
+        Answer a = std::move(answers.front());
+        answers.pop_front();
+        for (Answer::Type t : wanted)
+            if (a.type == t) return a;
+        fail("the queued answer does not fit " + what);
+        reported = true;
+        return std::nullopt;
+    }
+};
+
+SeamState& seam() {
+    static SeamState state;
+    return state;
+}
+
+QMessageBox::StandardButton qtButton(int id) {
+    switch (id) {
+    case shell::IDCANCEL:
+        return QMessageBox::Cancel;
+    case shell::IDYES:
+        return QMessageBox::Yes;
+    case shell::IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int realMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                   uint32_t flags) {
+    QMessageBox box(owner);
+    box.setWindowTitle(cp1251::toQString(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(cp1251::toQString(text));
+    switch (flags & shell::MB_ICONMASK) {
+    case shell::MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case shell::MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case shell::MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case shell::MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    std::vector<int> ids = buttonsOf(flags);
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (int id : ids)
+        buttons.emplace_back(box.addButton(qtButton(id)), id);
+    const int def = defaultButtonOf(flags);
+    // Closing the box counts as its negative answer.
+    const int escape = ids.back();
+    for (auto& [b, id] : buttons) {
+        if (id == def) box.setDefaultButton(static_cast<QPushButton*>(b));
+        if (id == escape) box.setEscapeButton(b);
+    }
+    if (flags & shell::MB_SYSTEMMODAL) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    } else {
+        box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (auto& [b, id] : buttons)
+        if (b == clicked) return id;
+    return escape;
+}
+
+bool realFileDialog(QWidget* owner, const shell::FileDialogSetup& s, std::string& fileName) {
+    QFileDialog dlg(owner);
+    // Native dialogs cannot be driven and differ between desktops.
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(s.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!s.InitialDir.empty())
+        dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(s.InitialDir)));
+    dlg.setDefaultSuffix(QString::fromStdString(s.DefaultExt));
+    QStringList filters = shell::qtNameFilters(s.Filter);
+    if (!filters.isEmpty()) dlg.setNameFilters(filters);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(s.Save && s.OverwritePrompt));
+    if (!s.FileName.empty())
+        dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(s.FileName)));
+    if (dlg.exec() != QDialog::Accepted) return false;
+    QStringList files = dlg.selectedFiles();
+    if (files.isEmpty()) return false;
+    fileName = QFile::encodeName(files.front()).toStdString();
+    return true;
+}
+
+} // namespace
+
+namespace shell {
+
+// "description|pattern|..." as Qt name filters; "*.*" means every file here too.
+QStringList qtNameFilters(const std::string& filter) {
+    QStringList parts = cp1251::toQString(filter).split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        result << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                      QLatin1Char(')');
+    }
+    return result;
+}
+
+int MessageBoxA(QWidget* Owner, const std::string& Text, const std::string& Caption,
+                uint32_t Flags) {
+    SeamState& st = seam();
+    if (!st.scripted) return realMessageBox(Owner, Text, Caption, Flags);
+
+    uiseam::Shown rec;
+    rec.kind = uiseam::Kind::MessageBox;
+    rec.text = Text;
+    rec.caption = Caption;
+    rec.flags = Flags;
+    rec.owner = Owner;
+    const bool onlyOk = buttonsOf(Flags).size() == 1;
+    bool reported = false;
+    if (auto a = st.take({Answer::Type::Button}, "a message box", reported)) {
+        rec.result = a->id;
+    } else {
+        rec.result = defaultButtonOf(Flags);
+        rec.answered = false;
+        if (!onlyOk && !reported) st.fail("message box without a queued answer: " + Text);
+    }
+    st.shown.push_back(rec);
+    return rec.result;
+}
+
+void MessageBeep(uint32_t Type) {
+    SeamState& st = seam();
+    if (!st.scripted) {
+        QApplication::beep();
+        return;
+    }
+    uiseam::Shown rec;
+    rec.kind = uiseam::Kind::Beep;
+    rec.flags = Type;
+    st.shown.push_back(rec);
+}
+
+int ExecModal(QDialog& Dialog) {
+    SeamState& st = seam();
+    if (!st.scripted) return Dialog.exec();
+    uiseam::Shown rec;
+    rec.kind = uiseam::Kind::Modal;
+    rec.text = Dialog.windowTitle().toStdString();
+    rec.owner = Dialog.parentWidget();
+    bool reported = false;
+    if (auto a = st.take({Answer::Type::Modal}, "a modal window", reported)) {
+        rec.result = a->modal ? a->modal(Dialog) : 0;
+    } else {
+        rec.answered = false;
+    }
+    st.shown.push_back(rec);
+    return rec.result;
+}
+
+FileDialogSetup TFileDialog::setup() const {
+    FileDialogSetup s;
+    s.Save = save_;
+    s.InitialDir = InitialDir;
+    s.DefaultExt = DefaultExt;
+    s.Filter = Filter;
+    s.OverwritePrompt = OverwritePrompt;
+    s.FileName = FileName;
+    return s;
+}
+
+bool TFileDialog::Execute(QWidget* Owner) {
+    SeamState& st = seam();
+    if (!st.scripted) return realFileDialog(Owner, setup(), FileName);
+
+    uiseam::Shown rec;
+    rec.kind = save_ ? uiseam::Kind::SaveDialog : uiseam::Kind::OpenDialog;
+    rec.owner = Owner;
+    rec.dialog = setup();
+    bool reported = false;
+    auto a = st.take({Answer::Type::File, Answer::Type::Cancel},
+                     save_ ? "a save dialog" : "an open dialog", reported);
+    if (!a) {
+        rec.answered = false;
+        if (!reported)
+            st.fail(std::string(save_ ? "save" : "open") + " dialog without a queued answer");
+    }
+    if (a && a->type == Answer::Type::File) {
+        FileName = a->fileName;
+        rec.result = 1;
+        rec.fileName = FileName;
+    }
+    st.shown.push_back(rec);
+    return rec.result == 1;
+}
+
+} // namespace shell
+
+namespace uiseam {
+
+void setScripted(bool on) {
+    seam().scripted = on;
+}
+bool scripted() {
+    return seam().scripted;
+}
+
+void answerButton(int id) {
+    seam().answers.push_back({Answer::Type::Button, id, {}, {}});
+}
+void answerFile(const std::string& fileName) {
+    seam().answers.push_back({Answer::Type::File, 0, fileName, {}});
+}
+void answerCancel() {
+    seam().answers.push_back({Answer::Type::Cancel, 0, {}, {}});
+}
+void answerModal(std::function<int(QDialog&)> handle) {
+    seam().answers.push_back({Answer::Type::Modal, 0, {}, std::move(handle)});
+}
+
+const std::vector<Shown>& shown() {
+    return seam().shown;
+}
+
+std::vector<Shown> shown(Kind kind) {
+    std::vector<Shown> out;
+    for (const Shown& s : seam().shown)
+        if (s.kind == kind) out.push_back(s);
+    return out;
+}
+
+std::size_t pendingAnswers() {
+    return seam().answers.size();
+}
+
+void clear() {
+    seam().answers.clear();
+    seam().shown.clear();
+}
+
+void setFailureHandler(std::function<void(const std::string&)> handler) {
+    seam().failure = std::move(handler);
+}
+
+Script::Script() {
+    clear();
+}
+
+Script::~Script() {
+    if (!seam().answers.empty())
+        seam().fail(std::to_string(seam().answers.size()) + " queued answer(s) never used");
+    clear();
+}
+
+} // namespace uiseam

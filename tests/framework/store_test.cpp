@@ -1,0 +1,274 @@
+#include <QLocale>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ini_name_value_tree.h"
+#include "test_env.h"
+#include "value_text.h"
+
+namespace fs = std::filesystem;
+using qortest::readFile;
+using qortest::TempHome;
+
+namespace {
+
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const char* name) : old_(QLocale()) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleGuard() { QLocale::setDefault(old_); }
+
+private:
+    QLocale old_;
+};
+
+std::unique_ptr<TIniNameValueTree> storeOn(const TempHome& h, const std::string& name, const std::string& bytes) {
+    h.writeFile(name, bytes);
+    return std::make_unique<TIniNameValueTree>((h.cwd() / name).string());
+}
+
+} // namespace
+
+TEST(StoreKeys, FullKeySectionAndName) {
+    struct Case { std::string key; int32_t index; std::string full, section, name; };
+    const Case cases[] = {
+        {"/etc/level", 0, "/etc/level", "/etc/", "level"},
+        {"points/x_pos", 3, "/points/x_pos#3", "/points/", "x_pos#3"},
+        {"vertices", 0, "/vertices", "/", "vertices"},
+        {"x", 2, "/x#2", "/", "x#2"},
+        {"/Certificate/line", 1, "/Certificate/line#1", "/Certificate/", "line#1"},
+        {"data/points", 0, "/data/points", "/data/", "points"},
+        {"title", 0, "/title", "/", "title"},
+        {"a/b/", 2, "/a/b#2/", "/a/", "b#2/"},
+        {"x", -1, "/x#-1", "/", "x#-1"},
+        {"/", 0, "/", "", ""},
+        {"#123", 0, "#123", "", ""},
+    };
+    TIniNameValueTree store("");
+    for (const auto& c : cases) {
+        std::string full = store.MakeFullKey(c.key, c.index, "");
+        EXPECT_EQ(full, c.full) << c.key;
+        std::string section = "?", name = "?";
+        TIniNameValueTree::SplitKey(full, section, name);
+        EXPECT_EQ(section, c.section) << c.key;
+        EXPECT_EQ(name, c.name) << c.key;
+    }
+}
+
+TEST(StoreValues, IntegerText) {
+    struct Case { const char* text; std::optional<int32_t> value; };
+    const Case cases[] = {
+        {"0x1F", 31}, {"$1F", 31}, {"x1F", 31}, {"X1f", 31}, {"0X1f", 31}, {"-$10", -16},
+        {"$FFFFFFFF", -1}, {"$80000000", INT32_MIN}, {"007", 7}, {"  42", 42}, {"+5", 5},
+        {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}, {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt}, {"$000000001", 1}, {"12abc", std::nullopt}, {"--5", std::nullopt},
+        {"", std::nullopt}, {"5 ", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt},
+        {"+", std::nullopt}, {"1.0", std::nullopt}, {"true", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(valuetext::parseInteger(c.text), c.value) << c.text;
+}
+
+TEST(StoreValues, FloatTextUnderBothSeparators) {
+    struct W { double v; const char* dot; };
+    const W writes[] = {{1234.5, "1234.5"}, {1.0 / 3, "0.333333333333333"}, {0.00001, "1E-5"},
+                        {1e20, "1E20"}, {0, "0"}, {-2.5, "-2.5"}, {0.0001, "0.0001"},
+                        {1e15, "1E15"}, {999999999999999.0, "999999999999999"}, {123456789012345678.0, "1.23456789012346E17"},
+                        {-1.5e-7, "-1.5E-7"}, {100, "100"}, {2.0 / 3 * 1e-6, "6.66666666666667E-7"}};
+    for (const auto& w : writes) {
+        EXPECT_EQ(valuetext::formatFloat(w.v, '.'), w.dot) << w.v;
+        std::string comma = w.dot;
+        for (char& ch : comma)
+            if (ch == '.') ch = ',';
+        EXPECT_EQ(valuetext::formatFloat(w.v, ','), comma) << w.v;
+    }
+
+    struct R { const char* text; std::optional<long double> v; };
+    const R reads[] = {{"1234.5", 1234.5L}, {" -2.5 ", -2.5L}, {"1E-5", 1e-5L}, {"1e", 1.0L}, {".", 0.0L},
+                       {"5.", 5.0L}, {".5", 0.5L}, {"+3", 3.0L}, {"E5", std::nullopt}, {"1,5", std::nullopt},
+                       {"1 000", std::nullopt}, {"1e999999", std::nullopt}, {"abc", std::nullopt}, {"1.5x", std::nullopt}};
+    for (const auto& r : reads) EXPECT_EQ(valuetext::parseFloat(r.text, '.'), r.v) << r.text;
+    EXPECT_EQ(valuetext::parseFloat("1,5", ','), 1.5L);
+    EXPECT_EQ(valuetext::parseFloat("1.5", ','), std::nullopt);
+}
+
+TEST(Store, TypedReadsAndWritesGoThroughText) {
+    TempHome h;
+    auto s = storeOn(h, "v.ini",
+                     "[/]\r\nhex=$FF\r\nneg=-$10\r\nbool2=2\r\nbool0=0\r\nbooltext=true\r\nempty=\r\n"
+                     "[/etc/]\r\nlevel=3\r\n");
+    EXPECT_EQ(s->ReadInteger("hex", 0, 0), 255);
+    EXPECT_EQ(s->ReadInteger("neg", 0, 0), -16);
+    EXPECT_TRUE(s->ReadBool("bool2", false, 0));
+    EXPECT_FALSE(s->ReadBool("bool0", true, 0));
+    EXPECT_TRUE(s->ReadBool("booltext", true, 0));
+    EXPECT_FALSE(s->ReadBool("booltext", false, 0));
+    EXPECT_EQ(s->ReadString("empty", "d", 0), "");
+    EXPECT_EQ(s->ReadInteger("empty", 9, 0), 9);
+    EXPECT_EQ(s->ReadInteger("/ETC/LEVEL", 0, 0), 3);  // letter case is folded
+    EXPECT_EQ(s->ReadInteger("", 11, 0), 11);
+    s->WriteString("", "ignored", 0);
+
+    s->WriteBool("flag", true, 0);
+    s->WriteBool("flag", false, 1);
+    s->WriteInteger("/points/x_pos", -7, 3);
+    EXPECT_EQ(s->ReadString("flag", "", 0), "1");
+    EXPECT_EQ(s->ReadString("flag", "", 1), "0");
+    EXPECT_EQ(s->ReadString("points/x_pos", "", 3), "-7");
+
+    // ReadFloat rounds its default to a double unless the key is empty.
+    const long double third = 1.0L / 3;
+    EXPECT_EQ(s->ReadFloat("missing", third, 0), static_cast<long double>(static_cast<double>(third)));
+    EXPECT_EQ(s->ReadFloat("", third, 0), third);
+}
+
+TEST(Store, FloatsFollowTheLocaleSeparator) {
+    TempHome h;
+    TIniNameValueTree s((h.cwd() / "f.ini").string());
+    {
+        LocaleGuard de("de_DE");
+        s.WriteFloat("f", 1234.5L, 0);
+        EXPECT_EQ(s.ReadString("f", "", 0), "1234,5");
+        EXPECT_EQ(s.ReadFloat("f", 0, 0), 1234.5L);
+    }
+    LocaleGuard c("C");
+    EXPECT_EQ(s.ReadFloat("f", 7, 0), 7.0L);  // written under "," and read under "."
+    s.WriteFloat("g", 0.1L, 0);               // rounded to a double first
+    EXPECT_EQ(s.ReadString("g", "", 0), "0.1");
+    EXPECT_EQ(s.ReadFloat("g", 0, 0), static_cast<long double>(0.1));
+}
+
+TEST(Store, DatesReadBackWhatTheyWrite) {
+    LocaleGuard ru("ru_RU");
+    TempHome h;
+    TIniNameValueTree s((h.cwd() / "d.ini").string());
+    const TDateTime noon = 46371.5;  // 2026-12-15 12:00
+    s.WriteDateTime("dt", noon, 0);
+    s.WriteDate("d", noon, 0);
+    s.WriteTime("t", 0.25, 0);
+    s.WriteDateTime("midnight", 46371.0, 0);
+    EXPECT_DOUBLE_EQ(s.ReadDateTime("dt", 0, 0), noon);
+    EXPECT_DOUBLE_EQ(s.ReadDate("d", 0, 0), 46371.0);
+    EXPECT_DOUBLE_EQ(s.ReadTime("t", 0, 0), 0.25);
+    EXPECT_EQ(s.ReadString("midnight", "", 0).find(' '), std::string::npos);
+    EXPECT_DOUBLE_EQ(s.ReadDate("missing", 5.0, 0), 5.0);
+    s.WriteString("bad", "not a date", 0);
+    EXPECT_DOUBLE_EQ(s.ReadDateTime("bad", 5.0, 0), 5.0);
+}
+
+TEST(StoreFile, ReadsAnyLayoutAndWritesTheNormalForm) {
+    TempHome h;
+    static const char raw[] =
+        "orphan=1\n"                 // before the first section: dropped
+        ";x\r"                       // comment, CR-only line end
+        "  [ /etc/ ]  \n"
+        "LEVEL = 7 \r\n"
+        "\t\n"
+        "no equals here\n"
+        "[/etc/]\r"
+        "level=8\n"
+        "level = 9\r\n"
+        "[/tail/]\n"
+        "a=1\0b=2\n";
+    const std::string input(raw, sizeof raw - 1);
+    auto s = storeOn(h, "n.ini", input);
+    EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), 9);  // the last section, the last line
+    s->WriteInteger("/etc/level", 1, 0);               // replaced in place, caller's spelling
+    s->WriteString("/new/k", "v", 0);
+    ASSERT_TRUE(s->Flush());
+    EXPECT_EQ(readFile(h.cwd() / "n.ini"),
+              "[/etc/]\r\nLEVEL=7\r\nno equals here\r\n\r\n"
+              "[/etc/]\r\nlevel=8\r\nlevel=1\r\n\r\n"
+              "[/tail/]\r\na=1\r\n\r\n"
+              "[/new/]\r\nk=v\r\n\r\n");
+}
+
+TEST(StoreFile, WriteIntoEmptyStoreGivesExactBytes) {
+    TempHome h;
+    {
+        TIniNameValueTree s((h.cwd() / "e.ini").string());
+        s.WriteInteger("/etc/level", 1, 0);
+        EXPECT_TRUE(s.Flush());
+    }
+    EXPECT_EQ(readFile(h.cwd() / "e.ini"), "[/etc/]\r\nlevel=1\r\n\r\n");
+    { TIniNameValueTree s((h.cwd() / "empty.ini").string()); }  // destroyed: flushed
+    EXPECT_TRUE(fs::exists(h.cwd() / "empty.ini"));
+    EXPECT_EQ(fs::file_size(h.cwd() / "empty.ini"), 0u);
+}
+
+TEST(StoreFile, ReadOnlyStoreNeverWrites) {
+    TempHome h;
+    const std::string odd = "; comment\n\nstray line\n[ /a/ ]\nx = 1\n";
+    h.writeFile("r.loc", odd);
+    {
+        TIniNameValueTree s((h.cwd() / "r.loc").string(), TIniNameValueTree::Access::ReadOnly);
+        EXPECT_EQ(s.ReadInteger("/a/x", 0, 0), 1);
+        s.WriteInteger("/a/x", 2, 0);
+        EXPECT_FALSE(s.Flush());
+    }
+    EXPECT_EQ(readFile(h.cwd() / "r.loc"), odd);
+    { TIniNameValueTree s((h.cwd() / "none.loc").string(), TIniNameValueTree::Access::ReadOnly); }
+    EXPECT_FALSE(fs::exists(h.cwd() / "none.loc"));
+}
+
+TEST(StoreFile, MissingFileOrFolderIsEmptyStore) {
+    TempHome h;
+    fs::create_directory(h.cwd() / "dir.ini");
+    TIniNameValueTree asFolder((h.cwd() / "dir.ini").string(), TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(asFolder.ReadString("x", "d", 0), "d");
+
+    TIniNameValueTree s((h.cwd() / "no/such/folder/s.ini").string());
+    s.WriteInteger("k", 5, 0);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_EQ(s.ReadInteger("k", 0, 0), 5);  // still readable in memory
+}
+
+TEST(StoreFile, UnreadableFileRaises) {
+    TempHome h;
+    // A link loop exists as a name but cannot be opened, not even by root.
+    fs::create_symlink("loop.ini", h.cwd() / "loop.ini");
+    EXPECT_THROW(TIniNameValueTree((h.cwd() / "loop.ini").string()), std::runtime_error);
+}
+
+TEST(StoreFile, FailedWriteKeepsTheOldFile) {
+    TempHome h;
+    const std::string old = "[/etc/]\r\nlevel=1\r\n\r\n";
+    h.writeFile("big.ini", old);
+    const std::string path = (h.cwd() / "big.ini").string();
+
+    // The child may write at most 4 KiB per file; the flush needs far more. RLIMIT_FSIZE binds root too.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        TIniNameValueTree s(path);
+        for (int i = 1; i <= 2000; ++i) s.WriteString("/data/line", std::string(40, 'x'), i);
+        bool ok = s.Flush();
+        _exit(ok ? 1 : 0);  // the store's destructor would flush again: leave without it
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "Flush reported success although the write was cut short";
+    EXPECT_EQ(readFile(path), old);
+    for (const auto& e : fs::directory_iterator(h.cwd())) EXPECT_EQ(e.path().filename(), "big.ini");
+}
+
+TEST(StoreFile, FlushKeepsPermissionsAndLinks) {
+    TempHome h;
+    h.writeFile("real.ini", "[/a/]\r\nx=1\r\n\r\n");
+    fs::permissions(h.cwd() / "real.ini", fs::perms(0640), fs::perm_options::replace);
+    fs::create_symlink("real.ini", h.cwd() / "link.ini");
+    {
+        TIniNameValueTree s((h.cwd() / "link.ini").string());
+        s.WriteInteger("/a/x", 2, 0);
+        ASSERT_TRUE(s.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(h.cwd() / "link.ini"));
+    EXPECT_EQ(readFile(h.cwd() / "real.ini"), "[/a/]\r\nx=2\r\n\r\n");
+    EXPECT_EQ(fs::status(h.cwd() / "real.ini").permissions() & fs::perms::all, fs::perms(0640));
+}

@@ -1,0 +1,194 @@
+// The help texts' mark-up, read back run by run from the help window's text control.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "help_window.h"
+
+namespace {
+
+struct Run {
+    std::string text;  // UTF-8
+    std::string style; // any of "b", "i", "u", "s"
+    unsigned color = 0x000000;
+    std::string family = "Arial";
+    int size = 14; // pixels when written here, points when read back
+
+    bool operator==(const Run&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Run& r) {
+    return os << "{\"" << r.text << "\" style=" << r.style << " color=" << std::hex << r.color
+              << std::dec << " family=" << r.family << " size=" << r.size << "}";
+}
+
+using Lines = std::vector<std::vector<Run>>;
+
+Run plain(std::string text) {
+    return Run{std::move(text), ""};
+}
+Run styled(std::string text, std::string style) {
+    return Run{std::move(text), std::move(style)};
+}
+Run colored(std::string text, unsigned rgb) {
+    return Run{std::move(text), "", rgb};
+}
+Run sized(std::string text, int px) {
+    return Run{std::move(text), "", 0, "Arial", px};
+}
+Run font(std::string text, std::string family) {
+    return Run{std::move(text), "", 0, std::move(family)};
+}
+
+// Expected runs with their heights turned into the points that the control keeps.
+Lines inPoints(Lines lines, const QTextEdit& edit) {
+    for (auto& line : lines)
+        for (auto& run : line)
+            run.size = qorhelp::pointsFromPixels(run.size, edit.logicalDpiY());
+    return lines;
+}
+
+// The control's content as lines of runs.
+Lines readBack(const QTextEdit& edit) {
+    Lines lines;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        std::vector<Run> runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat f = frag.charFormat();
+            Run r;
+            r.text = frag.text().toStdString();
+            if (f.fontWeight() >= QFont::Bold) r.style += "b";
+            if (f.fontItalic()) r.style += "i";
+            if (f.fontUnderline()) r.style += "u";
+            if (f.fontStrikeOut()) r.style += "s";
+            r.color = f.foreground().color().rgb() & 0xFFFFFFu;
+            const QStringList families = f.fontFamilies().toStringList();
+            r.family = families.isEmpty() ? "<none>" : families.join(",").toStdString();
+            r.size = static_cast<int>(f.fontPointSize());
+            EXPECT_EQ(f.fontPointSize(), r.size) << "whole points";
+            runs.push_back(r);
+        }
+        lines.push_back(runs);
+    }
+    return lines;
+}
+
+struct MarkupCase {
+    const char* name;
+    std::string text; // Windows-1251 bytes
+    Lines expected;
+};
+
+class HelpMarkup : public testing::Test {
+protected:
+    TfmHelp window;
+};
+
+TEST_F(HelpMarkup, RendersTable) {
+    const std::vector<MarkupCase> cases = {
+        {"empty", "", {{}}},
+        {"line break", "One{{{n}}}Two", {{plain("One")}, {plain("Two")}}},
+        {"only a line break", "{{{n}}}", {{}, {}}},
+        {"bold", "a{{{+b}}}b{{{-b}}}c", {{plain("a"), styled("b", "b"), plain("c")}}},
+        {"styles are a set", "{{{+b}}}{{{+b}}}x{{{-b}}}y", {{styled("x", "b"), plain("y")}}},
+        {"styles combine and carry over chunks and lines",
+         "{{{+i}}}a{{{+b}}}b{{{n}}}c{{{-i}}}d",
+         {{styled("a", "i"), styled("b", "bi")}, {styled("c", "bi"), styled("d", "b")}}},
+        {"underline and strike-out",
+         "{{{+u}}}u{{{+s}}}us{{{-u}}}s{{{-s}}}p",
+         {{styled("u", "u"), styled("us", "us"), styled("s", "s"), plain("p")}}},
+        {"commands match exactly",
+         "{{{+B}}}x{{{ +b}}}y{{{n }}}z{{{}}}w{{{-x}}}v",
+         {{plain("xyzwv")}}},
+        {"colours",
+         "{{{c=FF0000}}}red{{{c=000000}}}black",
+         {{colored("red", 0xFF0000), plain("black")}}},
+        {"short colour", "{{{c=ff}}}x", {{colored("x", 0xFF0000)}}},
+        {"non-hex first digit", "{{{c=zz9900}}}x", {{colored("x", 0x009900)}}},
+        {"non-hex second digit", "{{{c=1g}}}x", {{colored("x", 0x010000)}}},
+        {"single last digit, extra ignored",
+         "{{{c=12345}}}x{{{c=A1b2C3d4}}}y",
+         {{colored("x", 0x123405), colored("y", 0xA1B2C3)}}},
+        {"empty colour", "{{{c=FFFFFF}}}x{{{c=}}}y", {{colored("x", 0xFFFFFF), plain("y")}}},
+        {"size",
+         "{{{s=20}}}a{{{s=$14}}}b{{{s= 20}}}c{{{s=0x1E}}}d",
+         {{sized("abc", 20), sized("d", 30)}}},
+        {"bad sizes change nothing",
+         "{{{s=20}}}a{{{s=big}}}b{{{s=20 }}}c{{{s=}}}d{{{s=1.5}}}e",
+         {{sized("abcde", 20)}}},
+        {"font",
+         "{{{f=Courier New}}}x{{{f= Times}}}y",
+         {{font("x", "Courier New"), font("y", " Times")}}},
+        {"unterminated command", "a{{{b", {{plain("a{{{b")}}},
+        {"unterminated after a command", "{{{+b}}}a{{{+i", {{styled("a{{{+i", "b")}}},
+        {"closing outside a command", "a}}}b", {{plain("a}}}b")}}},
+        {"no nesting", "{{{+b{{{n}}}x", {{plain("x")}}},
+        {"Windows-1251 text",
+         "\xcf\xf0\xe8{{{+b}}}\xe2\xe5\xf2",
+         {{plain("При"), styled("вет", "b")}}},
+    };
+    for (const auto& c : cases) {
+        window.RenderHelpText(c.text);
+        EXPECT_EQ(readBack(*window.reText), inPoints(c.expected, *window.reText)) << c.name;
+    }
+}
+
+TEST_F(HelpMarkup, EveryRenderingStartsAfresh) {
+    window.RenderHelpText("{{{+b}}}{{{c=00FF00}}}{{{s=30}}}{{{f=Courier New}}}old{{{n}}}line");
+    window.RenderHelpText("new");
+    EXPECT_EQ(readBack(*window.reText), inPoints({{plain("new")}}, *window.reText));
+    EXPECT_EQ(window.reText->toPlainText(), QString("new"));
+}
+
+TEST_F(HelpMarkup, EmptyLinesKeepTheirAttributes) {
+    // The line break takes the current attributes, so an empty line is as tall as its text.
+    window.RenderHelpText("{{{s=30}}}{{{n}}}{{{n}}}x");
+    const QTextBlock second = window.reText->document()->begin().next();
+    ASSERT_TRUE(second.isValid());
+    EXPECT_TRUE(second.text().isEmpty());
+    EXPECT_EQ(second.charFormat().fontPointSize(),
+              qorhelp::pointsFromPixels(30, window.reText->logicalDpiY()));
+}
+
+TEST(HelpFontSize, PixelsBecomeRoundedPoints) {
+    EXPECT_EQ(qorhelp::pointsFromPixels(14, 96), 11); // 10.5 rounds away from zero
+    EXPECT_EQ(qorhelp::pointsFromPixels(20, 96), 15);
+    EXPECT_EQ(qorhelp::pointsFromPixels(20, 120), 12);
+    EXPECT_EQ(qorhelp::pointsFromPixels(0, 96), 1); // the control's smallest size
+    EXPECT_EQ(qorhelp::pointsFromPixels(2147483647LL, 96), 1638);
+}
+
+TEST(HelpWindowLayout, MatchesTheStoredLayout) {
+    TfmHelp w;
+    EXPECT_EQ(w.size(), QSize(627, 443));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_EQ(w.btClose->geometry(), QRect(537, 402, 80, 33));
+    EXPECT_EQ(w.reText->geometry(), QRect(8, 8, 609, 388));
+    EXPECT_EQ(w.cbShowOnStart->geometry(), QRect(8, 410, 509, 17));
+    EXPECT_TRUE(w.reText->isReadOnly());
+    EXPECT_EQ(w.reText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(w.reText->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_EQ(w.font().family(), QString("Tahoma"));
+    EXPECT_EQ(w.font().pixelSize(), 11);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(w.windowTitle().startsWith('#'));
+    EXPECT_TRUE(w.btClose->text().startsWith('#'));
+    EXPECT_TRUE(w.cbShowOnStart->text().startsWith('#'));
+    // Tab order: button, text, check box.
+    std::vector<QWidget*> order;
+    QWidget* next = w.btClose;
+    do {
+        if (next == w.btClose || next == w.reText || next == w.cbShowOnStart) order.push_back(next);
+        next = next->nextInFocusChain();
+    } while (next != w.btClose && order.size() < 4);
+    EXPECT_EQ(order, (std::vector<QWidget*>{w.btClose, w.reText, w.cbShowOnStart}));
+}
+
+} // namespace

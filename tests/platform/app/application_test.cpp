@@ -1,0 +1,78 @@
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "application.h"
+#include "uiseam.h"
+
+namespace {
+
+const QEvent::Type kThrow = static_cast<QEvent::Type>(QEvent::User + 1);
+const QEvent::Type kCount = static_cast<QEvent::Type>(QEvent::User + 2);
+
+class Faulty : public QWidget {
+public:
+    int counted = 0;
+    int clicks = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == kThrow) throw std::runtime_error("err #21");
+        if (e->type() == kCount) {
+            ++counted;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void mousePressEvent(QMouseEvent*) override {
+        ++clicks;
+        throw std::runtime_error("Error #22: pc = 3");
+    }
+};
+
+} // namespace
+
+TEST(Application, TestsRunUnderTheProgramsDispatch) {
+    EXPECT_NE(qobject_cast<qor::Application*>(QCoreApplication::instance()), nullptr);
+}
+
+TEST(Application, AnExceptionFromAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
+    uiseam::Script script;
+    Faulty w;
+    w.resize(50, 50);
+    w.show();
+
+    QEvent sent(kThrow);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&w, &sent));
+    // Through the event loop as well, with ordinary events queued behind the faulty one.
+    QCoreApplication::postEvent(&w, new QEvent(kThrow));
+    QCoreApplication::postEvent(&w, new QEvent(kCount));
+    qor::Application::ProcessMessages();
+    EXPECT_EQ(w.counted, 1);
+    // And from a mouse handler, twice: the widget still takes input after the first failure.
+    QTest::mouseClick(&w, Qt::LeftButton);
+    QTest::mouseClick(&w, Qt::LeftButton);
+    EXPECT_EQ(w.clicks, 2);
+
+    auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 4u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, i < 2 ? "err #21" : "Error #22: pc = 3");
+        EXPECT_EQ(boxes[i].caption, qor::Application::Title());
+        EXPECT_EQ(boxes[i].flags, shell::MB_OK | shell::MB_ICONERROR);
+        EXPECT_EQ(boxes[i].owner, nullptr);
+    }
+    EXPECT_EQ(qor::Application::Title(), "app_tests");
+}
+
+TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
+    Faulty w;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::postEvent(&w, new QEvent(kCount));
+    qor::Application::ProcessMessages();
+    EXPECT_EQ(w.counted, 3);
+    qor::Application::ProcessMessages(); // nothing waiting: returns at once
+    EXPECT_EQ(w.counted, 3);
+}

@@ -1,0 +1,31 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "shell_folders.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+TEST(ShellFolders, SpecialFoldersByIdentifier) {
+    qortest::TempHome home;
+    fs::remove_all(home.dataHome());
+    // Without the create flag a missing folder is still named but not made.
+    EXPECT_EQ(shell::SpecialFolderPath(shell::CSIDL_LOCAL_APPDATA), home.dataHome().string());
+    EXPECT_FALSE(fs::exists(home.dataHome()));
+    EXPECT_EQ(shell::SpecialFolderPath(shell::CSIDL_LOCAL_APPDATA | shell::CSIDL_FLAG_CREATE),
+              home.dataHome().string());
+    EXPECT_TRUE(fs::is_directory(home.dataHome()));
+    EXPECT_EQ(shell::SpecialFolderPath(shell::CSIDL_PERSONAL), home.documents().string());
+    EXPECT_EQ(shell::SpecialFolderPath(0x0026), ""); // a folder this system does not have
+}
+
+TEST(ShellFolders, CurrentDirectoryAndOneLevel) {
+    qortest::TempHome home;
+    EXPECT_EQ(shell::CurrentDirectory(), fs::canonical(home.cwd()).string());
+    const std::string a = home.cwd().string() + "/a";
+    EXPECT_FALSE(shell::CreateDirectory(a + "/b/c")); // one level only
+    EXPECT_TRUE(shell::CreateDirectory(a + "/"));     // a trailing separator is fine
+    EXPECT_TRUE(fs::is_directory(a));
+    EXPECT_FALSE(shell::CreateDirectory(a)); // exists already
+    EXPECT_FALSE(shell::CreateDirectory(""));
+}

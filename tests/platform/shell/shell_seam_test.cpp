@@ -1,0 +1,120 @@
+#include <QDialog>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "uiseam.h"
+
+using namespace shell;
+using uiseam::Kind;
+
+TEST(ShellSeam, MessageBoxesAreRecordedAndAnsweredInOrder) {
+    uiseam::Script script;
+    QWidget owner;
+    script.button(IDNO).button(IDYES);
+    EXPECT_EQ(MessageBoxA(&owner, "\xCF\xF0\xE8", "cap", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "second", "", MB_YESNO | MB_SYSTEMMODAL), IDYES);
+    // A box with OK alone needs no answer.
+    EXPECT_EQ(MessageBoxA(nullptr, "info", "c", MB_OK | MB_ICONINFORMATION), IDOK);
+    MessageBeep(0x40);
+
+    const auto& s = script.shown();
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0].kind, Kind::MessageBox);
+    EXPECT_EQ(s[0].text, "\xCF\xF0\xE8");
+    EXPECT_EQ(s[0].caption, "cap");
+    EXPECT_EQ(s[0].flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(s[0].owner, &owner);
+    EXPECT_EQ(s[1].owner, nullptr);
+    EXPECT_EQ(s[1].flags, MB_YESNO | MB_SYSTEMMODAL);
+    EXPECT_TRUE(s[1].answered);
+    EXPECT_FALSE(s[2].answered);
+    EXPECT_EQ(s[3].kind, Kind::Beep);
+    EXPECT_EQ(s[3].flags, 0x40u);
+}
+
+TEST(ShellSeam, UnansweredChoicesTakeTheDefaultAndFail) {
+    uiseam::Script script;
+    int result = 0;
+    EXPECT_NONFATAL_FAILURE(result = MessageBoxA(nullptr, "q", "", MB_YESNO),
+                            "message box without a queued answer");
+    EXPECT_EQ(result, IDYES);
+    EXPECT_NONFATAL_FAILURE(result = MessageBoxA(nullptr, "q", "", MB_YESNO | MB_DEFBUTTON2), "q");
+    EXPECT_EQ(result, IDNO);
+
+    TSaveDialog dlg;
+    bool ok = true;
+    EXPECT_NONFATAL_FAILURE(ok = dlg.Execute(), "save dialog without a queued answer");
+    EXPECT_FALSE(ok);
+    // The wrong sort of answer is used up and reported.
+    script.button(IDOK);
+    EXPECT_NONFATAL_FAILURE(ok = dlg.Execute(), "does not fit a save dialog");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(uiseam::pendingAnswers(), 0u);
+}
+
+TEST(ShellSeam, UnusedAnswersAreReported) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            uiseam::Script script;
+            script.file("x");
+        },
+        "never used");
+}
+
+TEST(ShellSeam, FileDialogsGiveTheQueuedNameAndRecordTheirSetup) {
+    uiseam::Script script;
+    TOpenDialog open;
+    open.InitialDir = "/tmp/docs/";
+    open.DefaultExt = "qor-kesta";
+    open.Filter = "a|*.qor-kesta|b|*.*";
+    TSaveDialog save;
+    save.OverwritePrompt = true;
+    save.FileName = "old";
+
+    script.file("/tmp/docs/one.qor-kesta").cancel();
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/docs/one.qor-kesta");
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, "old"); // a cancelled dialog keeps its name
+
+    auto o = uiseam::shown(Kind::OpenDialog);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_FALSE(o[0].dialog.Save);
+    EXPECT_EQ(o[0].dialog.InitialDir, "/tmp/docs/");
+    EXPECT_EQ(o[0].dialog.DefaultExt, "qor-kesta");
+    EXPECT_EQ(o[0].dialog.Filter, "a|*.qor-kesta|b|*.*");
+    EXPECT_EQ(o[0].fileName, "/tmp/docs/one.qor-kesta");
+    auto s = uiseam::shown(Kind::SaveDialog);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_TRUE(s[0].dialog.Save);
+    EXPECT_TRUE(s[0].dialog.OverwritePrompt);
+    EXPECT_EQ(s[0].result, 0);
+}
+
+TEST(ShellSeam, ModalWindowsRunTheQueuedHandlerOrCloseAtOnce) {
+    uiseam::Script script;
+    QDialog dlg;
+    dlg.setWindowTitle("Help");
+    bool seen = false;
+    script.modal([&](QDialog& d) {
+        seen = &d == &dlg;
+        return 1;
+    });
+    EXPECT_EQ(ExecModal(dlg), 1);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(ExecModal(dlg), 0); // nothing queued: closed, no failure
+    EXPECT_FALSE(dlg.isVisible());
+    auto m = uiseam::shown(Kind::Modal);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].text, "Help");
+    EXPECT_TRUE(m[0].answered);
+    EXPECT_FALSE(m[1].answered);
+}
+
+TEST(ShellSeam, FiltersBecomeQtNameFilters) {
+    EXPECT_EQ(qtNameFilters("Tasks|*.qor-kesta|All files|*.*"),
+              QStringList({"Tasks (*.qor-kesta)", "All files (*)"}));
+    EXPECT_EQ(qtNameFilters(" - |*.a;*.b| - "), QStringList({" -  (*.a *.b)"}));
+    EXPECT_EQ(qtNameFilters("\xD4\xE0\xE9\xEB\xFB|*.*"),
+              QStringList({QString::fromUtf8("Файлы (*)")}));
+}

@@ -242,6 +242,14 @@ TPolygonList TraceWallOutlines(const CellMap& Map) {
     return List;
 }
 
+TPolygonList DecomposeWalls(const TBitmap32& Map, int32_t& WallCount) {
+    return DecomposeWalls(Bitmap32CellMap(Map), WallCount);
+}
+
+TPolygonList TraceWallOutlines(const TBitmap32& Map) {
+    return TraceWallOutlines(Bitmap32CellMap(Map));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Vectors
 

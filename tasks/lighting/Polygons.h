@@ -74,6 +74,9 @@ TPolygonList DecomposeWalls(const CellMap& Map, int32_t& WallCount);
 // Throws "err #21" when an outline does not close and refuses maps of more than
 // MaxWallCorners corners.
 TPolygonList TraceWallOutlines(const CellMap& Map);
+// The same on the platform bitmap (cells beyond its edge read as its OuterColor).
+TPolygonList DecomposeWalls(const TBitmap32& Map, int32_t& WallCount);
+TPolygonList TraceWallOutlines(const TBitmap32& Map);
 constexpr int MaxWallCorners = 10000;
 
 long double Cross(long double A, long double B, long double C, long double D);

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include "bitmap32.h"
+
 class CellMap {
 public:
     virtual ~CellMap() = default;
@@ -31,4 +33,17 @@ public:
 private:
     QImage FImage;
     uint32_t FOuterColor;
+};
+
+// The platform bitmap as a cell map: its clipped read, so cells beyond the edge read as the
+// bitmap's OuterColor. Not owned.
+class Bitmap32CellMap : public CellMap {
+public:
+    explicit Bitmap32CellMap(const TBitmap32& Bitmap) : FBitmap(Bitmap) {}
+    int Width() const override { return FBitmap.Width(); }
+    int Height() const override { return FBitmap.Height(); }
+    uint32_t PixelS(int X, int Y) const override { return FBitmap.PixelS(X, Y); }
+
+private:
+    const TBitmap32& FBitmap;
 };

@@ -69,6 +69,21 @@ TEST(ShippedMaps, Figures) {
         EXPECT_EQ(Corners, F.Corners);
         EXPECT_EQ(openPoints(Map).size(), static_cast<size_t>(F.OpenPoints));
 
+        // The platform bitmap, its outside set to floor as the window does, gives the same.
+        TBitmap32 Bitmap;
+        ASSERT_TRUE(Bitmap.LoadFromFile(QString(":/lighting/map-variant%1.png").arg(F.Variant)));
+        Bitmap.SetOuterColor(FloorColor);
+        int32_t BitmapWalls = 0;
+        EXPECT_EQ(DecomposeWalls(Bitmap, BitmapWalls).size(), F.Rectangles);
+        EXPECT_EQ(BitmapWalls, F.WallCells);
+        const TPolygonList BitmapOutlines = TraceWallOutlines(Bitmap);
+        ASSERT_EQ(BitmapOutlines.size(), Outlines.size());
+        for (size_t I = 0; I < Outlines.size(); ++I)
+            EXPECT_EQ(BitmapOutlines[I]->Contours(), Outlines[I]->Contours());
+        // Read with a wall outside, the map's edge is no boundary any more.
+        Bitmap.SetOuterColor(WallColor);
+        EXPECT_NE(TraceWallOutlines(Bitmap).front()->Contours(), Outlines.front()->Contours());
+
         // The rectangles tile the walls exactly.
         TPolygon Union;
         for (const auto& R : Rects)

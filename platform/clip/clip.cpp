@@ -35,27 +35,21 @@ double maxAbsOf(const TClipPolygon& P, double M) {
     return M;
 }
 
-ClipperLib::Path toPath(const TContour& C, int Exponent) {
+// Scaling by a power of two is exact, so a multiplication serves as well as ldexp.
+ClipperLib::Path toPath(const TContour& C, double Scale) {
     ClipperLib::Path Path;
     Path.reserve(C.size());
     for (const TVertex& V : C)
-        Path.emplace_back(static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.X, Exponent))),
-                          static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.Y, Exponent))));
+        Path.emplace_back(static_cast<ClipperLib::cInt>(std::nearbyint(V.X * Scale)),
+                          static_cast<ClipperLib::cInt>(std::nearbyint(V.Y * Scale)));
     return Path;
 }
 
-ClipperLib::Paths toPaths(const TClipPolygon& P, int Exponent) {
+ClipperLib::Paths toPaths(const TClipPolygon& P, double Scale) {
     ClipperLib::Paths Out;
     Out.reserve(P.Contours.size());
-    for (const TContour& C : P.Contours) {
-        if (!countsAsContour(C)) continue;
-        ClipperLib::Path& Path = Out.emplace_back();
-        Path.reserve(C.size());
-        for (const TVertex& V : C)
-            Path.emplace_back(
-                static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.X, Exponent))),
-                static_cast<ClipperLib::cInt>(std::nearbyint(std::ldexp(V.Y, Exponent))));
-    }
+    for (const TContour& C : P.Contours)
+        if (countsAsContour(C)) Out.push_back(toPath(C, Scale));
     return Out;
 }
 
@@ -94,6 +88,7 @@ namespace {
 void execute(ClipperLib::Clipper& C, ClipperLib::ClipType Type, ClipperLib::PolyFillType ClipFill,
              int K, TClipPolygon& Result) {
     TClipPolygon Out;
+    const double Unscale = std::ldexp(1.0, -K);
     try {
         ClipperLib::PolyTree Tree;
         if (!C.Execute(Type, Tree, ClipperLib::pftEvenOdd, ClipFill))
@@ -103,8 +98,8 @@ void execute(ClipperLib::Clipper& C, ClipperLib::ClipType Type, ClipperLib::Poly
             TContour& Contour = Out.Contours.emplace_back();
             Contour.reserve(N->Contour.size());
             for (const ClipperLib::IntPoint& P : N->Contour)
-                Contour.push_back({std::ldexp(static_cast<double>(P.X), -K),
-                                   std::ldexp(static_cast<double>(P.Y), -K)});
+                Contour.push_back(
+                    {static_cast<double>(P.X) * Unscale, static_cast<double>(P.Y) * Unscale});
             Out.Holes.push_back(N->IsHole() ? 1 : 0);
         }
     } catch (const ClipperLib::clipperException& E) {
@@ -124,8 +119,8 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
     try {
         // AddPaths skips degenerate contours itself (fewer than three distinct vertices,
         // all collinear), which is what "contributes nothing" asks.
-        C.AddPaths(toPaths(Subject, K), ClipperLib::ptSubject, true);
-        C.AddPaths(toPaths(Clip, K), ClipperLib::ptClip, true);
+        C.AddPaths(toPaths(Subject, std::ldexp(1.0, K)), ClipperLib::ptSubject, true);
+        C.AddPaths(toPaths(Clip, std::ldexp(1.0, K)), ClipperLib::ptClip, true);
     } catch (const ClipperLib::clipperException& E) {
         throw std::runtime_error(std::string("clip: ") + E.what());
     }
@@ -145,11 +140,11 @@ void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TCont
     const int K = ScaleExponentFor(M);
     ClipperLib::Clipper C;
     try {
-        C.AddPaths(toPaths(Subject, K), ClipperLib::ptSubject, true);
+        C.AddPaths(toPaths(Subject, std::ldexp(1.0, K)), ClipperLib::ptSubject, true);
         // Simple contours all turned one way: the non-zero rule then fills their union.
         for (const TContour& Contour : Clips) {
             if (!countsAsContour(Contour)) continue;
-            ClipperLib::Path Path = toPath(Contour, K);
+            ClipperLib::Path Path = toPath(Contour, std::ldexp(1.0, K));
             if (!ClipperLib::Orientation(Path)) ClipperLib::ReversePath(Path);
             C.AddPath(Path, ClipperLib::ptClip, true);
         }

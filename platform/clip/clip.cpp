@@ -85,9 +85,14 @@ namespace {
 
 // Runs the prepared clipper and reads its tree: every contour is followed by the holes inside
 // it (depth first).
-void execute(ClipperLib::Clipper& C, ClipperLib::ClipType Type, ClipperLib::PolyFillType ClipFill,
-             int K, TClipPolygon& Result) {
+// Clipper answers "failed" when it was given no edge at all; that result is simply empty.
+void execute(ClipperLib::Clipper& C, bool AnyEdges, ClipperLib::ClipType Type,
+             ClipperLib::PolyFillType ClipFill, int K, TClipPolygon& Result) {
     TClipPolygon Out;
+    if (!AnyEdges) {
+        Result = std::move(Out);
+        return;
+    }
     const double Unscale = std::ldexp(1.0, -K);
     try {
         ClipperLib::PolyTree Tree;
@@ -116,15 +121,16 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
     if (!clipTypeOf(Op, Type)) throw std::runtime_error("clip: unknown operation");
     const int K = ScaleExponentFor(maxAbsOf(Clip, maxAbsOf(Subject, 0.0)));
     ClipperLib::Clipper C;
+    bool AnyEdges = false;
     try {
         // AddPaths skips degenerate contours itself (fewer than three distinct vertices,
         // all collinear), which is what "contributes nothing" asks.
-        C.AddPaths(toPaths(Subject, std::ldexp(1.0, K)), ClipperLib::ptSubject, true);
-        C.AddPaths(toPaths(Clip, std::ldexp(1.0, K)), ClipperLib::ptClip, true);
+        AnyEdges |= C.AddPaths(toPaths(Subject, std::ldexp(1.0, K)), ClipperLib::ptSubject, true);
+        AnyEdges |= C.AddPaths(toPaths(Clip, std::ldexp(1.0, K)), ClipperLib::ptClip, true);
     } catch (const ClipperLib::clipperException& E) {
         throw std::runtime_error(std::string("clip: ") + E.what());
     }
-    execute(C, Type, ClipperLib::pftEvenOdd, K, Result);
+    execute(C, AnyEdges, Type, ClipperLib::pftEvenOdd, K, Result);
 }
 
 void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TContour>& Clips,
@@ -139,19 +145,20 @@ void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TCont
             }
     const int K = ScaleExponentFor(M);
     ClipperLib::Clipper C;
+    bool AnyEdges = false;
     try {
-        C.AddPaths(toPaths(Subject, std::ldexp(1.0, K)), ClipperLib::ptSubject, true);
+        AnyEdges |= C.AddPaths(toPaths(Subject, std::ldexp(1.0, K)), ClipperLib::ptSubject, true);
         // Simple contours all turned one way: the non-zero rule then fills their union.
         for (const TContour& Contour : Clips) {
             if (!countsAsContour(Contour)) continue;
             ClipperLib::Path Path = toPath(Contour, std::ldexp(1.0, K));
             if (!ClipperLib::Orientation(Path)) ClipperLib::ReversePath(Path);
-            C.AddPath(Path, ClipperLib::ptClip, true);
+            AnyEdges |= C.AddPath(Path, ClipperLib::ptClip, true);
         }
     } catch (const ClipperLib::clipperException& E) {
         throw std::runtime_error(std::string("clip: ") + E.what());
     }
-    execute(C, ClipperLib::ctDifference, ClipperLib::pftNonZero, K, Result);
+    execute(C, AnyEdges, ClipperLib::ctDifference, ClipperLib::pftNonZero, K, Result);
 }
 
 } // namespace qorclip

@@ -156,7 +156,9 @@ TEST(LitRegion, SameSetAsOneDifferencePerObstacle) {
                                          {{5, 3}, {6, 4}, {5, 5}, {4, 4}},
                                          {{1, 6}, {3, 4}, {3, 6}},
                                          {{8, 5}, {8, 7}, {9, 7}, {9, 5}},
-                                         cell(6, 6)});
+                                         cell(6, 6),
+                                         // a long sliver whose shadow ends inside the field
+                                         {{-299, 1}, {301, -1}, {301, -2}}});
     auto plain = [&](int X, int Y) {
         auto R = polygon({{0, 0}, {0, 8}, {10, 8}, {10, 0}});
         for (const auto& O : Obstacles)

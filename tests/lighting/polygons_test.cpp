@@ -71,6 +71,9 @@ TEST(Polygon, DifferenceAndUnion) {
     const TPolygon32* Draw = Gone->GetPolygon32();
     ASSERT_EQ(Draw->Points.size(), 1u); // the one empty line of a new drawing polygon
     EXPECT_TRUE(Draw->Points[0].empty());
+    // Clipping nothing with nothing is no failure.
+    Gone->Clip(OpUnion, Gone.get());
+    EXPECT_TRUE(Gone->Contours().empty());
 }
 
 TEST(Polygon, FailedClipChangesNothing) {

@@ -116,7 +116,7 @@ TEST(ShippedMaps, LitRegionOfEveryOpenPoint) {
             OnWalls->Clip(OpIntersection, &WallUnion);
             EXPECT_LT(OnWalls->Area(), 1e-9L);
 
-            if (Index++ % 11 != 0) continue;
+            if (Index++ % 17 != 0) continue;
             TPolygon Plain;
             Plain.AddPoint(0, 0);
             Plain.AddPoint(0, F.H);

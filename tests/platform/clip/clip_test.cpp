@@ -90,6 +90,13 @@ TEST(Clip, EmptyInputsAndResults) {
     const TClipPolygon Gone = clip(OpDifference, Square, poly({rect(-1, -1, 4, 4)}));
     EXPECT_TRUE(Gone.Contours.empty());
     EXPECT_TRUE(Gone.Holes.empty());
+    // Nothing on either side: every operation gives nothing.
+    for (uint8_t Op = 0; Op <= 3; ++Op) {
+        EXPECT_TRUE(clip(Op, Gone, poly({{}, {{1, 1}, {2, 2}}})).Contours.empty());
+        TClipPolygon R;
+        SubtractSimpleContours(Gone, {}, R);
+        EXPECT_TRUE(R.Contours.empty());
+    }
 }
 
 // Fractions that are exact in binary come back exactly; the far points of a 60-cell plan

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "font_substitutes.h"
 #include "ui_fmHelp.h"
 
 namespace {
@@ -17,21 +18,6 @@ const char* const kTagProperty = "Tag";
 } // namespace
 
 namespace qorhelp {
-
-void installFontSubstitutes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Liberation keeps the metrics of the three classic faces; Tahoma is a narrow humanist sans,
-    // closest among the free fonts to DejaVu Sans Condensed.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans Condensed"),
-                                                          QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif")});
-    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
-}
 
 int pointsFromPixels(long long pixels, int dotsPerInch) {
     if (dotsPerInch <= 0) dotsPerInch = 96;

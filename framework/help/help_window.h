@@ -59,10 +59,6 @@ void setHelpModalRunner(HelpModalRunner runner); // an empty function brings the
 void runHelpModal(TfmHelp& window);
 
 namespace qorhelp {
-// Maps the fonts that our layouts and help texts name (Tahoma, Arial, ...) to installed fonts with
-// close or equal metrics. Call once after the application object exists; the help window's
-// constructor calls it too. Repeated calls do nothing.
-void installFontSubstitutes();
 // Point size the text control keeps for a height in screen pixels (rounded, within the
 // control's range).
 int pointsFromPixels(long long pixels, int dotsPerInch);

@@ -3,22 +3,70 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "QORAPI.h"
 #include "codepage.h"
+#include "framework_state.h"
 #include "help_window.h"
-#include "localization.h"
-#include "name_value_tree.h"
 
 namespace {
-// Provisional until the framework state is available.
-TNameValueTree* settingsStore() { return nullptr; }
+
+// Lookups before the task has started behave like those of a missing file.
+std::string lookup(TQORLocalization* localization, const std::string& key) {
+    return localization ? localization->Lookup(key) : std::string(" - ");
+}
+
+// The program's one help window, created at its first use and kept by the framework.
+TfmHelp& helpWindow() {
+    auto& state = frameworkState();
+    if (!state.fmHelp) state.fmHelp = std::make_unique<TfmHelp>();
+    // Only this file ever puts a window there.
+    return static_cast<TfmHelp&>(*state.fmHelp);
+}
+
 } // namespace
 
 void TfmHelp::cbShowOnStartClick(QObject* Sender) {
     auto* box = qobject_cast<QCheckBox*>(Sender);
-    TNameValueTree* settings = settingsStore();
+    TNameValueTree* settings = GetSettingsStore();
     if (!box || !settings) return;
+    // Not flushed: the choice reaches the file with the task's own settings or at exit.
     if (topic() == TopicUserManual)
         settings->WriteBool("/help/showonstart/usermanual", box->isChecked(), 0);
     else if (topic() == TopicStatement)
         settings->WriteBool("/help/showonstart/statement", box->isChecked(), 0);
+}
+
+void ShowStatement(bool Force) {
+    helpWindow().setTopic(TfmHelp::TopicStatement);
+    ShowHelpWindow(Force, "/help/caption/statement", "/help/statement",
+                   "/help/showonstart/statement", "/help/statement", true);
+}
+
+void ShowUserManual(bool Force) {
+    helpWindow().setTopic(TfmHelp::TopicUserManual);
+    ShowHelpWindow(Force, "/help/caption/usermanual", "/help/usermanual",
+                   "/help/showonstart/usermanual", "/help/usermanual", false);
+}
+
+void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string& TextKey,
+                    const std::string& ShowOnStartKey, const std::string& CountKey,
+                    bool AllowShowOnStart) {
+    auto& state = frameworkState();
+    TfmHelp& window = helpWindow();
+    TNameValueTree* settings = GetSettingsStore();
+    const bool showOnStart = settings ? settings->ReadBool(ShowOnStartKey, true, 0) : true;
+    if (!showOnStart && !Force) return;
+
+    window.RenderHelpText(lookup(state.TaskLocalization, TextKey));
+    window.setWindowTitle(cp1251::toQString(lookup(state.CommonLocalization.get(), CaptionKey)));
+    // A change of state runs the click handler, which stores the value under the topic's key.
+    window.cbShowOnStart->setChecked(showOnStart);
+    window.btClose->setText(
+        cp1251::toQString(lookup(state.CommonLocalization.get(), "/help/closebutton")));
+    window.cbShowOnStart->setText(
+        cp1251::toQString(lookup(state.CommonLocalization.get(), "/help/showonstart")));
+    if (Force) CountEvent(CountKey);
+    window.cbShowOnStart->setVisible(AllowShowOnStart);
+    window.cbShowOnStart->setEnabled(AllowShowOnStart);
+    runHelpModal(window);
 }

@@ -26,4 +26,9 @@ public:
     static void ProcessMessages();
 };
 
+// The message pump for long calculations on the user-interface thread.
+inline void ProcessMessages() {
+    Application::ProcessMessages();
+}
+
 } // namespace qor

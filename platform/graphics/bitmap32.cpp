@@ -80,6 +80,32 @@ void TBitmap32::Changed() {
 
 namespace {
 
+// Blend onto a row that is wholly opaque (the view's buffer): no branches, so the compiler
+// turns it into vector code; the results equal color32::blend's.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blendOntoOpaque(const TColor32* S, TColor32* D, int N, uint32_t Master) {
+    for (int i = 0; i < N; ++i) {
+        const TColor32 s = S[i], d = D[i];
+        uint32_t a = (s >> 24) * Master;
+        a = (a + 128 + ((a + 128) >> 8)) >> 8;
+        const uint32_t ia = 255 - a;
+        uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        uint32_t g = (s & 0x0000FF00u) * a + (d & 0x0000FF00u) * ia + 0x00008000u;
+        g = ((g + ((g >> 8) & 0x0000FF00u)) >> 8) & 0x0000FF00u;
+        D[i] = 0xFF000000u | rb | g;
+    }
+}
+
+bool rowOpaque(const TColor32* D, int N) {
+    TColor32 all = 0xFF000000u;
+    for (int i = 0; i < N; ++i)
+        all &= D[i];
+    return all == 0xFF000000u;
+}
+
 // One row of source pixels onto one row of destination pixels by the source's settings.
 inline void drawRow(const TColor32* S, TColor32* D, int N, TDrawMode Mode, uint32_t Master,
                     TColor32 Key) {
@@ -93,7 +119,10 @@ inline void drawRow(const TColor32* S, TColor32* D, int N, TDrawMode Mode, uint3
         break;
     case dmBlend:
     case dmCustom:
-        if (Master == 255) {
+        if (Master == 0) break;
+        if (N >= 16 && rowOpaque(D, N)) {
+            blendOntoOpaque(S, D, N, Master);
+        } else if (Master == 255) {
             for (int i = 0; i < N; ++i) {
                 const TColor32 s = S[i];
                 const uint32_t a = s >> 24;

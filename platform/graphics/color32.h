@@ -31,7 +31,7 @@ namespace color32 {
 // multiplied by Weight/255 first. An opaque destination stays opaque.
 inline TColor32 blend(TColor32 Src, TColor32 Dst, uint32_t Weight) {
     uint32_t sa = (Src >> 24) * Weight;
-    sa = (sa + 1 + (sa >> 8)) >> 8; // sa / 255, rounded
+    sa = (sa + 128 + ((sa + 128) >> 8)) >> 8; // sa / 255, rounded
     if (sa == 0) return Dst;
     if (sa >= 255) return Src | 0xFF000000u;
     const uint32_t da = Dst >> 24;

@@ -4,6 +4,16 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// Screen positions far beyond any view are kept where integer arithmetic stays exact.
+constexpr double FarAway = 1 << 24;
+int toPixel(double V) {
+    return int(std::lround(std::isnan(V) ? 0 : std::clamp(V, -FarAway, FarAway)));
+}
+
+} // namespace
+
 void TCustomLayer::SetVisible(bool Visible) {
     if (m_visible == Visible) return;
     m_visible = Visible;
@@ -42,8 +52,8 @@ bool TBitmapLayer::HitTest(int X, int Y) const {
 }
 
 void TBitmapLayer::Paint(TBitmap32& Buffer) {
-    const int l = int(std::lround(m_location.Left)), t = int(std::lround(m_location.Top));
-    const int r = int(std::lround(m_location.Right)), b = int(std::lround(m_location.Bottom));
+    const int l = toPixel(m_location.Left), t = toPixel(m_location.Top);
+    const int r = toPixel(m_location.Right), b = toPixel(m_location.Bottom);
     m_bitmap.DrawTo(Buffer, l, t, r, b);
 }
 
@@ -76,6 +86,7 @@ void TRotLayer::Paint(TBitmap32& Buffer) {
     const double a = double(m_angle) * std::numbers::pi / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     const double px = m_position.X, py = m_position.Y, cx = m_center.X, cy = m_center.Y;
+    if (!std::isfinite(px + py + cx + cy + a)) return;
     const int w = m_bitmap.Width(), h = m_bitmap.Height();
     // Bounding box of the turned bitmap on the screen.
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
@@ -85,9 +96,10 @@ void TRotLayer::Paint(TBitmap32& Buffer) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
-    const int x0 = std::max(int(std::floor(minX)), 0), y0 = std::max(int(std::floor(minY)), 0);
-    const int x1 = std::min(int(std::ceil(maxX)), Buffer.Width());
-    const int y1 = std::min(int(std::ceil(maxY)), Buffer.Height());
+    const int x0 = std::max(toPixel(std::floor(minX)), 0);
+    const int y0 = std::max(toPixel(std::floor(minY)), 0);
+    const int x1 = std::min(toPixel(std::ceil(maxX)), Buffer.Width());
+    const int y1 = std::min(toPixel(std::ceil(maxY)), Buffer.Height());
     const TDrawMode mode = m_bitmap.DrawMode();
     const uint32_t master = m_bitmap.MasterAlpha();
     const TColor32 key = m_bitmap.OuterColor();

@@ -39,13 +39,15 @@ struct Crossing {
     int Dir;
 };
 
-// Scanline rasteriser with exact horizontal coverage and N sub-scanlines a row (one sample at
-// the pixel centre's height without antialiasing). Calls Span(y, x0, x1, coverage) with the
-// coverage of every pixel of [x0, x1) in Cov[x] (0..255).
+bool finite(const Pt& P) {
+    return std::isfinite(P.X) && std::isfinite(P.Y);
+}
+
+// Without antialiasing: one sample at each pixel's centre. Calls Span(y, x0, x1, nullptr) for
+// every run of pixels whose centres the fill rule puts inside.
 template <class SpanFn>
-void rasterize(const std::vector<std::vector<Pt>>& Lines, int Width, int Height, bool Aa, int Mode,
-               TPolyFillMode Fill, SpanFn&& Span) {
-    if (Width <= 0 || Height <= 0) return;
+void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int Height,
+                      TPolyFillMode Fill, SpanFn&& Span) {
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;
     for (const auto& line : Lines) {
@@ -53,12 +55,13 @@ void rasterize(const std::vector<std::vector<Pt>>& Lines, int Width, int Height,
         if (n < 2) continue;
         for (size_t i = 0; i < n; ++i) {
             const Pt a = line[i], b = line[(i + 1) % n];
-            if (a.Y == b.Y || !std::isfinite(a.X + a.Y + b.X + b.Y)) continue;
+            if (a.Y == b.Y || !finite(a) || !finite(b)) continue;
             Edge e;
             if (a.Y < b.Y)
                 e = {a.Y, b.Y, a.X, (b.X - a.X) / (b.Y - a.Y), 1};
             else
                 e = {b.Y, a.Y, b.X, (a.X - b.X) / (a.Y - b.Y), -1};
+            if (!std::isfinite(e.Dxdy)) continue;
             minY = std::min(minY, e.Y0);
             maxY = std::max(maxY, e.Y1);
             edges.push_back(e);
@@ -66,88 +69,222 @@ void rasterize(const std::vector<std::vector<Pt>>& Lines, int Width, int Height,
     }
     if (edges.empty()) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.Y0 < b.Y0; });
-
-    const int subs = Aa ? (32 >> std::clamp(Mode, 0, 5)) : 1;
-    const int rowFirst = std::max(0, int(std::floor(minY)));
-    const int rowLast = std::min(Height - 1, int(std::ceil(maxY)));
-    std::vector<float> acc(size_t(Width) + 2, 0.f), diff(size_t(Width) + 2, 0.f);
-    std::vector<uint8_t> cov(size_t(Width) + 1, 0);
+    const int rowFirst = int(std::floor(std::clamp(minY, 0.0, double(Height))));
+    const int rowLast = std::min(Height - 1, int(std::ceil(std::clamp(maxY, 0.0, double(Height)))));
     std::vector<const Edge*> active;
     std::vector<Crossing> xs;
     size_t next = 0;
-    const float weight = 1.f / float(subs);
-
     for (int row = rowFirst; row <= rowLast; ++row) {
-        int spanMin = Width, spanMax = -1;
-        for (int s = 0; s < subs; ++s) {
-            const double sy = row + (s + 0.5) / subs;
-            while (next < edges.size() && edges[next].Y0 <= sy)
-                active.push_back(&edges[next++]);
-            xs.clear();
-            size_t keep = 0;
-            for (const Edge* e : active) {
-                if (e->Y1 <= sy) continue;
-                active[keep++] = e;
-                if (e->Y0 <= sy) xs.push_back({e->X0 + (sy - e->Y0) * e->Dxdy, e->Dir});
-            }
-            active.resize(keep);
-            if (xs.size() < 2) continue;
-            std::sort(xs.begin(), xs.end(),
-                      [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
-            int wind = 0;
-            for (size_t k = 0; k + 1 < xs.size(); ++k) {
-                wind += Fill == pfWinding ? xs[k].Dir : 1;
-                const bool inside = Fill == pfWinding ? wind != 0 : (wind & 1) != 0;
-                if (!inside) continue;
-                double xa = std::max(xs[k].X, 0.0), xb = std::min(xs[k + 1].X, double(Width));
-                if (!Aa) { // pixels whose centres lie in [xa, xb)
-                    xa = std::ceil(xa - 0.5);
-                    xb = std::ceil(xb - 0.5);
-                }
-                if (xb <= xa) continue;
-                const int ia = int(xa), ib = int(xb);
-                spanMin = std::min(spanMin, ia);
-                spanMax = std::max(spanMax, std::min(ib, Width - 1));
-                if (ia == ib) {
-                    acc[size_t(ia)] += float(xb - xa) * weight;
-                } else {
-                    acc[size_t(ia)] += float(ia + 1 - xa) * weight;
-                    diff[size_t(ia) + 1] += weight;
-                    diff[size_t(ib)] -= weight;
-                    acc[size_t(ib)] += float(xb - ib) * weight;
-                }
-            }
+        const double sy = row + 0.5;
+        while (next < edges.size() && edges[next].Y0 <= sy)
+            active.push_back(&edges[next++]);
+        xs.clear();
+        size_t keep = 0;
+        for (const Edge* e : active) {
+            if (e->Y1 <= sy) continue;
+            active[keep++] = e;
+            if (e->Y0 <= sy) xs.push_back({e->X0 + (sy - e->Y0) * e->Dxdy, e->Dir});
         }
-        if (spanMax < spanMin) continue;
-        float run = 0;
-        int first = -1;
-        for (int x = spanMin; x <= spanMax + 1 && x <= Width; ++x) {
-            run += diff[size_t(x)];
-            const float c = run + acc[size_t(x)];
-            diff[size_t(x)] = 0;
-            acc[size_t(x)] = 0;
-            const int v = x <= spanMax ? std::clamp(int(c * 255.f + 0.5f), 0, 255) : 0;
-            if (v > 0) {
-                cov[size_t(x)] = uint8_t(v);
-                if (first < 0) first = x;
-            } else if (first >= 0) {
-                Span(row, first, x, cov.data());
-                first = -1;
-            }
+        active.resize(keep);
+        if (xs.size() < 2) continue;
+        std::sort(xs.begin(), xs.end(),
+                  [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
+        int wind = 0;
+        for (size_t k = 0; k + 1 < xs.size(); ++k) {
+            wind += Fill == pfWinding ? xs[k].Dir : 1;
+            const bool inside = Fill == pfWinding ? wind != 0 : (wind & 1) != 0;
+            if (!inside) continue;
+            const double xa = std::clamp(xs[k].X, 0.0, double(Width));
+            const double xb = std::clamp(xs[k + 1].X, 0.0, double(Width));
+            const int ia = int(std::ceil(xa - 0.5)), ib = int(std::ceil(xb - 0.5));
+            if (ia < ib) Span(row, ia, ib, nullptr);
         }
-        diff[size_t(Width) + 1] = 0;
-        acc[size_t(Width) + 1] = 0;
-        if (first >= 0) Span(row, first, spanMax + 1, cov.data());
     }
+}
+
+// Antialiased: exact area coverage. Every edge leaves signed area in the cells it crosses and
+// the rest of its height in the cell after; a sum along each row then gives every pixel's
+// winding coverage, which the fill rule folds into 0..1. The buffers are kept between calls.
+class CellRaster {
+public:
+    // Between calls every cell is 0 and no row is marked.
+    void reset(int Width, int Height) {
+        if (Width == m_w && Height == m_h) return;
+        m_w = Width;
+        m_h = Height;
+        const size_t stride = size_t(Width) + 2;
+        if (m_cells.size() < stride * size_t(Height)) m_cells.assign(stride * size_t(Height), 0);
+        m_rowMin.assign(size_t(Height), Width + 2);
+        m_rowMax.assign(size_t(Height), -1);
+        m_cov.assign(size_t(Width) + 1, 0);
+        m_yMin = Height;
+        m_yMax = -1;
+    }
+
+    void addLine(Pt A, Pt B) {
+        if (!finite(A) || !finite(B) || A.Y == B.Y) return;
+        // Split at the left and right borders: beyond them only the height counts.
+        const double xl = 0, xr = m_w;
+        auto splitAt = [&](double X) {
+            if ((A.X < X) != (B.X < X) && A.X != X && B.X != X) {
+                const Pt m{X, A.Y + (B.Y - A.Y) * (X - A.X) / (B.X - A.X)};
+                addPiece(A, m);
+                A = m;
+            }
+        };
+        if (A.X > B.X) {
+            splitAt(xr);
+            splitAt(xl);
+        } else {
+            splitAt(xl);
+            splitAt(xr);
+        }
+        addPiece(A, B);
+    }
+
+    template <class SpanFn> void sweep(TPolyFillMode Fill, SpanFn&& Span) {
+        const size_t stride = size_t(m_w) + 2;
+        const int yFirst = m_yMin, yLast = m_yMax;
+        m_yMin = m_h;
+        m_yMax = -1;
+        for (int y = yFirst; y <= yLast; ++y) {
+            if (m_rowMax[size_t(y)] < 0) continue;
+            int32_t* c = &m_cells[size_t(y) * stride];
+            const int x0 = m_rowMin[size_t(y)], x1 = std::min(m_rowMax[size_t(y)], m_w);
+            // Winding coverage in 16.16, folded by the fill rule into 0..255.
+            int32_t acc = 0;
+            uint8_t* cov = m_cov.data();
+            for (int x = x0; x <= x1; ++x) {
+                acc += c[x];
+                c[x] = 0;
+                int32_t v = acc < 0 ? -acc : acc;
+                if (Fill == pfWinding) {
+                    v = std::min(v, One);
+                } else { // even-odd: 0 at every even winding, 1 at every odd one
+                    v &= 2 * One - 1;
+                    v = v > One ? 2 * One - v : v;
+                }
+                cov[x] = uint8_t((v * 255 + One / 2) >> 16);
+            }
+            const int end = std::min(x1 + 1, m_w);
+            for (int x = x0; x < end;) {
+                while (x < end && cov[x] == 0)
+                    ++x;
+                const int first = x;
+                while (x < end && cov[x] != 0)
+                    ++x;
+                if (first < x) Span(y, first, x, cov);
+            }
+            for (int x = x1 + 1; x <= m_rowMax[size_t(y)]; ++x)
+                c[x] = 0; // beyond the right border
+            m_rowMin[size_t(y)] = m_w + 2;
+            m_rowMax[size_t(y)] = -1;
+        }
+    }
+
+private:
+    void touch(int Y, int X0, int X1) {
+        int& lo = m_rowMin[size_t(Y)];
+        int& hi = m_rowMax[size_t(Y)];
+        lo = std::min(lo, X0);
+        hi = std::max(hi, X1);
+        m_yMin = std::min(m_yMin, Y);
+        m_yMax = std::max(m_yMax, Y);
+    }
+
+    // A piece that lies within [0, W] horizontally or wholly beyond one border.
+    void addPiece(Pt A, Pt B) {
+        if (A.Y == B.Y) return;
+        const double dir = A.Y < B.Y ? 1.0 : -1.0;
+        if (A.Y > B.Y) std::swap(A, B);
+        const double w = m_w;
+        A.X = std::clamp(A.X, 0.0, w);
+        B.X = std::clamp(B.X, 0.0, w);
+        const double dxdy = (B.X - A.X) / (B.Y - A.Y);
+        const int yFirst = int(std::floor(std::clamp(A.Y, 0.0, double(m_h))));
+        const int yEnd = int(std::ceil(std::clamp(B.Y, 0.0, double(m_h))));
+        const size_t stride = size_t(m_w) + 2;
+        for (int y = yFirst; y < yEnd; ++y) {
+            const double ya = std::max(A.Y, double(y)), yb = std::min(B.Y, double(y + 1));
+            if (yb <= ya) continue;
+            const double xa = A.X + (ya - A.Y) * dxdy, xb = A.X + (yb - A.Y) * dxdy;
+            const double d = (yb - ya) * dir;
+            int32_t* c = &m_cells[size_t(y) * stride];
+            const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+            const int i0 = std::min(int(lo), m_w);
+            int i1 = int(std::ceil(hi));
+            if (i1 <= i0 + 1) {
+                // Within one cell: the part right of the line is covered here, the rest after.
+                const double mid = 0.5 * (xa + xb) - i0;
+                c[i0] += q(d * (1 - mid));
+                c[i0 + 1] += q(d * mid);
+                touch(y, i0, i0 + 1);
+                continue;
+            }
+            // Across cells: the covered area grows as the square of the distance run.
+            const double s = 1 / (hi - lo);
+            const double f0 = lo - i0;
+            const double a0 = 0.5 * s * (1 - f0) * (1 - f0);
+            const double f1 = hi - i1 + 1;
+            const double am = 0.5 * s * f1 * f1;
+            c[i0] += q(d * a0);
+            if (i1 == i0 + 2) {
+                c[i0 + 1] += q(d * (1 - a0 - am));
+            } else {
+                const double a1 = s * (1.5 - f0);
+                c[i0 + 1] += q(d * (a1 - a0));
+                for (int i = i0 + 2; i < i1 - 1; ++i)
+                    c[i] += q(d * s);
+                const double a2 = a1 + (i1 - i0 - 3) * s;
+                c[i1 - 1] += q(d * (1 - a2 - am));
+            }
+            c[i1] += q(d * am);
+            touch(y, i0, i1);
+        }
+    }
+
+    static constexpr int32_t One = 65536;
+    static int32_t q(double V) { return int32_t(std::lrint(V * One)); }
+
+    int m_w = 0, m_h = 0;
+    int m_yMin = 0, m_yMax = -1;  // rows marked since the last sweep
+    std::vector<int32_t> m_cells; // 16.16 coverage deposits
+    std::vector<int> m_rowMin, m_rowMax;
+    std::vector<uint8_t> m_cov;
+};
+
+CellRaster& cellRaster() {
+    thread_local CellRaster raster;
+    return raster;
+}
+
+template <class SpanFn>
+void rasterize(const std::vector<std::vector<Pt>>& Lines, int Width, int Height, bool Aa,
+               TPolyFillMode Fill, SpanFn&& Span) {
+    if (Width <= 0 || Height <= 0) return;
+    if (!Aa) return rasterizeCentres(Lines, Width, Height, Fill, Span);
+    CellRaster& r = cellRaster();
+    r.reset(Width, Height);
+    for (const auto& line : Lines)
+        for (size_t i = 0, n = line.size(); n >= 2 && i < n; ++i)
+            r.addLine(line[i], line[(i + 1) % n]);
+    r.sweep(Fill, Span);
 }
 
 void fillColor(TBitmap32& B, const std::vector<std::vector<Pt>>& Lines, const TPolygon32& P,
                TColor32 Color) {
-    rasterize(Lines, B.Width(), B.Height(), P.Antialiased, P.AntialiasMode, P.FillMode,
+    rasterize(Lines, B.Width(), B.Height(), P.Antialiased, P.FillMode,
               [&](int y, int x0, int x1, const uint8_t* cov) {
                   TColor32* d = B.ScanLine(y);
-                  for (int x = x0; x < x1; ++x)
-                      d[x] = color32::blend(Color, d[x], cov[x]);
+                  if (cov) {
+                      for (int x = x0; x < x1; ++x)
+                          d[x] = color32::blend(Color, d[x], cov[x]);
+                  } else if ((Color >> 24) == 255) {
+                      std::fill(d + x0, d + x1, Color);
+                  } else {
+                      for (int x = x0; x < x1; ++x)
+                          d[x] = color32::blend(Color, d[x], 255);
+                  }
               });
 }
 
@@ -155,13 +292,14 @@ void fillPattern(TBitmap32& B, const std::vector<std::vector<Pt>>& Lines, const 
                  const TBitmap32& Pat) {
     const int pw = Pat.Width(), ph = Pat.Height();
     const uint32_t master = Pat.MasterAlpha();
-    rasterize(Lines, B.Width(), B.Height(), P.Antialiased, P.AntialiasMode, P.FillMode,
+    rasterize(Lines, B.Width(), B.Height(), P.Antialiased, P.FillMode,
               [&](int y, int x0, int x1, const uint8_t* cov) {
                   TColor32* d = B.ScanLine(y);
                   const TColor32* s = Pat.constScanLine(y % ph);
                   int px = x0 % pw;
                   for (int x = x0; x < x1; ++x) {
-                      const uint32_t w = cov[x] == 255 ? master : (cov[x] * master + 127) / 255;
+                      const uint32_t c = cov ? cov[x] : 255;
+                      const uint32_t w = c == 255 ? master : (c * master + 127) / 255;
                       const TColor32 src = s[px];
                       if (w == 255 && (src >> 24) == 255)
                           d[x] = src;

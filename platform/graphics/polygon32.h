@@ -1,6 +1,7 @@
 // Polygon rasteriser stand-in: lines of 16.16 fixed-point points.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,8 +14,12 @@ class TBitmap32;
 using TFixed = int32_t; // 16.16 fixed point
 
 constexpr TFixed FixedOne = 65536;
+// Nearest 16.16 value, halves away from zero; saturates outside the range.
 inline TFixed Fixed(double V) {
-    return TFixed(V * 65536.0 + (V < 0 ? -0.5 : 0.5));
+    const double f = V * 65536.0 + (V < 0 ? -0.5 : 0.5);
+    if (!(f > -2147483648.0)) return INT32_MIN;
+    if (!(f < 2147483647.0)) return INT32_MAX;
+    return TFixed(f);
 }
 
 struct TFixedPoint {

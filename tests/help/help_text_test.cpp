@@ -1,5 +1,6 @@
 // The help texts' mark-up, read back run by run from the help window's text control.
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -176,6 +177,9 @@ TEST(HelpWindowLayout, MatchesTheStoredLayout) {
     EXPECT_EQ(w.reText->lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_EQ(w.font().family(), QString("Tahoma"));
     EXPECT_EQ(w.font().pixelSize(), 11);
+    // Installed stand-ins with close metrics (the build scripts install both families).
+    EXPECT_EQ(QFontInfo(w.font()).family(), QString("DejaVu Sans Condensed"));
+    EXPECT_EQ(QFontInfo(QFont("Arial")).family(), QString("Liberation Sans"));
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(w.windowTitle().startsWith('#'));

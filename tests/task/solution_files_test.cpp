@@ -1,1 +1,157 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include "task_fixture.h"
+
+namespace fs = std::filesystem;
+using qortest::readFile;
+
+namespace {
+
+int counter(const std::string& key) {
+    return frameworkState().StatisticsStore->ReadInteger(key, 0, 0);
+}
+
+void expectCounters(int saveClick, int save, int loadClick, int load) {
+    EXPECT_EQ(counter("/fileoperations/save-click"), saveClick);
+    EXPECT_EQ(counter("/fileoperations/save"), save);
+    EXPECT_EQ(counter("/fileoperations/load-click"), loadClick);
+    EXPECT_EQ(counter("/fileoperations/load"), load);
+}
+
+} // namespace
+
+class SolutionFiles : public TaskTest {
+protected:
+    void SetUp() override {
+        StartTask(2009, "Brivo", 2);
+        docs = home.documents() / "QOR-2009-2" / "Brivo";
+    }
+    fs::path docs;
+};
+
+TEST_F(SolutionFiles, CancellingCountsOnlyTheClick) {
+    script.cancel().cancel();
+    EXPECT_EQ(SaveDialogStore(), nullptr);
+    EXPECT_EQ(LoadDialogStore(), nullptr);
+    expectCounters(1, 0, 1, 0);
+    EXPECT_TRUE(fs::is_empty(docs));
+    // The dialogs came up as the start set them up.
+    auto save = uiseam::shown(uiseam::Kind::SaveDialog);
+    auto open = uiseam::shown(uiseam::Kind::OpenDialog);
+    ASSERT_EQ(save.size(), 1u);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(save[0].dialog.InitialDir, docs.string() + "/");
+    EXPECT_EQ(save[0].dialog.DefaultExt, "qor-Brivo");
+    EXPECT_TRUE(save[0].dialog.OverwritePrompt);
+    EXPECT_EQ(open[0].dialog.Filter, " - |*.qor-Brivo| - |*.*");
+    // The counters reach the file at the end.
+    ShutdownTask();
+    TIniNameValueTree stat((dataDir("QOR-2009-2") / "Brivo.stat").string(),
+                           TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(stat.ReadInteger("/fileoperations/save-click", 0, 0), 1);
+    EXPECT_EQ(stat.ReadInteger("/fileoperations/load-click", 0, 0), 1);
+}
+
+TEST_F(SolutionFiles, ANewFileBeginsWithTheLevel) {
+    const fs::path file = docs / "one.qor-Brivo";
+    script.file(file.string());
+    std::unique_ptr<TNameValueTree> store = SaveDialogStore();
+    ASSERT_NE(store, nullptr);
+    store->WriteInteger("vertices", 2, 0);
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    EXPECT_EQ(readFile(file), "[/etc/]\r\nlevel=2\r\n\r\n[/]\r\nvertices=2\r\n\r\n");
+    expectCounters(1, 1, 0, 0);
+}
+
+TEST_F(SolutionFiles, SavingOntoAFileKeepsItsOtherEntries) {
+    const fs::path file = docs / "old.qor-Brivo";
+    home.writeFile(file, "[/]\r\nvertices=5\r\nkept=yes\r\n[/etc/]\r\nlevel=1\r\n");
+    script.file(file.string());
+    {
+        auto store = SaveDialogStore();
+        ASSERT_NE(store, nullptr);
+        store->WriteInteger("vertices", 3, 0);
+    } // destroying the store writes the file
+    TIniNameValueTree back(file.string(), TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(back.ReadInteger("vertices", 0, 0), 3);
+    EXPECT_EQ(back.ReadString("kept", "", 0), "yes");
+    EXPECT_EQ(back.ReadInteger("/etc/level", 0, 0), 2);
+}
+
+TEST_F(SolutionFiles, AFileThatCannotBeReadGivesNoneAfterBothCounters) {
+    const fs::path file = docs / "socket.qor-Brivo";
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(file.string().size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, file.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    script.file(file.string()).file(file.string());
+    EXPECT_EQ(SaveDialogStore(), nullptr);
+    EXPECT_EQ(LoadDialogStore(), nullptr);
+    expectCounters(1, 1, 1, 1);
+    EXPECT_TRUE(fs::is_socket(file));
+}
+
+TEST_F(SolutionFiles, LoadingNeverWritesNorCreatesTheFile) {
+    const fs::path other = docs / "level1.qor-Brivo"; // saved by another program at level 1
+    const fs::path text = docs / "notes.txt";
+    const fs::path missing = docs / "missing.qor-Brivo";
+    const std::string otherBytes = "[/etc/]\nlevel=1\n[/]\nvertices=4\n";
+    const std::string textBytes = "just some words\n\x01\xFF no = store [at all\r\n";
+    home.writeFile(other, otherBytes);
+    home.writeFile(text, textBytes);
+    script.file(other.string()).file(text.string()).file(missing.string());
+    {
+        auto a = LoadDialogStore();
+        auto b = LoadDialogStore();
+        auto c = LoadDialogStore();
+        ASSERT_TRUE(a && b && c);
+        EXPECT_EQ(a->ReadInteger("vertices", 0, 0),
+                  4); // a file of another level loads all the same
+        EXPECT_EQ(c->ReadInteger("vertices", -1, 0), -1);
+        a->WriteInteger("vertices", 9, 0); // even a change does not reach the file
+        EXPECT_FALSE(a->Flush());
+    }
+    EXPECT_EQ(readFile(other), otherBytes);
+    EXPECT_EQ(readFile(text), textBytes);
+    EXPECT_FALSE(fs::exists(missing));
+    expectCounters(0, 0, 3, 3);
+}
+
+TEST_F(TaskTest, ACounterThatIsNoNumberCountsAgainFromOne) {
+    home.writeFile(dataDir("QOR-2009-1") / "kesta.stat",
+                   "[/help/]\r\nusermanual=lots\r\nstatement=41\r\n");
+    StartTask(2009, "kesta", 1);
+    CountEvent("/help/usermanual");
+    CountEvent("/help/statement");
+    CountEvent("/help/usermanual");
+    ShutdownTask();
+    TIniNameValueTree stat((dataDir("QOR-2009-1") / "kesta.stat").string(),
+                           TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(stat.ReadInteger("/help/usermanual", 0, 0), 2);
+    EXPECT_EQ(stat.ReadInteger("/help/statement", 0, 0), 42);
+}
+
+TEST_F(TaskTest, TheCertificateHoldsTheNewestLineAndIsFlushedAtOnce) {
+    StartTask(2009, "kesta", 1);
+    const fs::path rec = dataDir("QOR-2009-1") / "kesta.rec";
+    WriteCertificateLine("first record");
+    WriteCertificateLine("\xD0\xE5\xEA\xEE\xF0\xE4 42.00");
+    // On disk before the program ends.
+    TIniNameValueTree back(rec.string(), TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(back.ReadInteger("/Certificate/lines", 0, 0), 1);
+    EXPECT_EQ(back.ReadString("/Certificate/line", "", 0), "\xD0\xE5\xEA\xEE\xF0\xE4 42.00");
+    EXPECT_EQ(back.ReadInteger("/etc/level", 0, 0), 1);
+
+    // Several lines: "line", then line#1, line#2.
+    WriteCertificate({"a", "b", "c"});
+    const std::string text = readFile(rec);
+    EXPECT_NE(text.find("[/Certificate/]\r\nlines=3\r\nline=a\r\nline#1=b\r\nline#2=c\r\n"),
+              std::string::npos)
+        << text;
+}

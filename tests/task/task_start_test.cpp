@@ -182,6 +182,14 @@ TEST_F(TaskTest, ASecondStartAfterTheHelpWindowChangesNothing) {
     EXPECT_TRUE(help.isNull());
 }
 
+TEST_F(TaskTest, ARepeatedStartWritesBackThePreviousStoresFirst) {
+    StartTask(2009, "kesta", 1);
+    GetRecordStore()->WriteInteger("/points/count", 7, 0);
+    StartTask(2009, "kesta", 1); // no help window yet: a full start again
+    ASSERT_NE(GetRecordStore(), nullptr);
+    EXPECT_EQ(GetRecordStore()->ReadInteger("/points/count", 0, 0), 7);
+}
+
 TEST_F(TaskTest, ShutdownDestroysTheWindowsBeforeItWritesTheStores) {
     // A window that still writes a setting while it is destroyed, as a task's help window may.
     struct Writer : QWidget {
@@ -214,6 +222,9 @@ TEST_F(TaskTest, TheSplashIsUpFromTheStartUntilHideSplash) {
     EXPECT_EQ(splash->geometry().topLeft(),
               area.topLeft() + QPoint((area.width() - 532) / 2, (area.height() - 366) / 2));
     EXPECT_EQ(splash->picture().size(), QSize(532, 366));
+    // The stored title picture, not a stand-in.
+    EXPECT_EQ(splash->picture(),
+              QImage(":/framework/splash.png").convertToFormat(QImage::Format_ARGB32));
     // What is on the screen is the picture.
     QImage shown = splash->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.pixel(10, 10), splash->picture().pixel(10, 10));

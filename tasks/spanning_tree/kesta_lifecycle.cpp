@@ -121,11 +121,12 @@ QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
 // disabled.
 class TInputBlocker : public QObject {
 public:
-    explicit TInputBlocker(TfrmKesta* form) : QObject(form), form_(form) {}
+    explicit TInputBlocker(QWidget* form) : QObject(form), form_(form) {}
+    int blocked = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (form_->FInputBlocked == 0 || !isUserInput(event->type())) return false;
+        if (blocked == 0 || !isUserInput(event->type())) return false;
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             QWidget* top = w->window();
             return top == form_ ||
@@ -135,7 +136,7 @@ protected:
     }
 
 private:
-    TfrmKesta* form_;
+    QWidget* form_;
 };
 
 void TfrmKesta::setWindowEnabled(bool Enabled) {
@@ -144,6 +145,7 @@ void TfrmKesta::setWindowEnabled(bool Enabled) {
     } else if (FInputBlocked > 0) {
         --FInputBlocked;
     }
+    if (FBlocker) FBlocker->blocked = FInputBlocked;
 }
 
 TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
@@ -199,6 +201,10 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
 }
 
 TfrmKesta::~TfrmKesta() {
+    // The filters call into this window: they go before it is only a QWidget any more.
+    delete FRecordFilter;
+    delete FBlocker;
+    FBlocker = nullptr;
     if (!FDestroyed) FormDestroy();
     if (frmKesta == this) frmKesta = nullptr;
 }
@@ -217,8 +223,10 @@ void TfrmKesta::wireControls() {
     connect(N7, &QAction::triggered, this, [this] { N7Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(N9, &QAction::triggered, this, [this] { N9Click(); });
-    lblRecord->installEventFilter(new RecordLabelFilter(this));
-    qApp->installEventFilter(new TInputBlocker(this));
+    FRecordFilter = new RecordLabelFilter(this);
+    lblRecord->installEventFilter(FRecordFilter);
+    FBlocker = new TInputBlocker(this);
+    qApp->installEventFilter(FBlocker);
     lblRecord->setMouseTracking(true);
     ImgView->OnMouseMove = [this](int x, int y) { ImgViewMouseMove(x, y); };
     ImgView->OnMouseLeave = [this] { ImgViewMouseLeave(); };

@@ -183,7 +183,9 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
     btnSave = ui->btnSave;
     ImgView = ui->ImgView;
 
-    // Tahoma of 11 pixels; the record label in the link colour.
+    // Tahoma of 11 pixels (or the installed font closest to it); the record label in the link
+    // colour.
+    qorhelp::installFontSubstitutes();
     QFont f = font();
     f.setFamilies({"Tahoma"});
     f.setPixelSize(11);

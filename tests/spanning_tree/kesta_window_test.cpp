@@ -232,6 +232,12 @@ TEST_F(KestaTest, AutosaveIsRestoredAtTheNextStartAndClearingEmptiesIt) {
 
 TEST_F(KestaTest, SettingsAreStoredAndAppliedAtStart) {
     start();
+    // A fixed client area of 620 by 440 beside the menu, no maximise button.
+    EXPECT_EQ(form->centralWidget()->size(), QSize(620, 440));
+    EXPECT_EQ(form->ImgView->geometry(), QRect(0, 0, 440, 440));
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->lblAllPoints->text(), QString::fromUtf8("Всего точек: 19"));
+    EXPECT_EQ(form->lblRecord->text(), QString::fromUtf8("Рекорд: 0"));
     EXPECT_TRUE(form->chkAuto->isChecked());
     EXPECT_TRUE(form->chkClimber->isChecked());
     EXPECT_FALSE(form->btnReCalc->isEnabled());

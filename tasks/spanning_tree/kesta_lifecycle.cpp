@@ -15,6 +15,7 @@
 
 #include "Climber_Thread.h"
 #include "application.h"
+#include "font_substitutes.h"
 #include "help_window.h"
 #include "kesta_texts.h"
 #include "main.h"

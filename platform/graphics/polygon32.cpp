@@ -343,8 +343,9 @@ std::unique_ptr<TPolygon32> TPolygon32::Grow(TFixed Delta, float EdgeSharpness) 
     const double d = Delta / 65536.0;
     // Longest mitre, as a multiple of Delta, before a corner is bevelled.
     const double limit = 1.1 + 2.9 * std::clamp(double(EdgeSharpness), 0.0, 1.0);
+    // Saturated, so that points beyond the 16.16 range cannot wrap round.
     auto push = [](std::vector<TFixedPoint>& o, double x, double y) {
-        o.push_back({TFixed(std::lround(x * 65536.0)), TFixed(std::lround(y * 65536.0))});
+        o.push_back({Fixed(x), Fixed(y)});
     };
     for (const auto& line : Points) {
         // Drop repeated points (the closing point included): they have no direction.

@@ -340,6 +340,19 @@ TEST(Polygon32, DegenerateInputDrawsNothing) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             EXPECT_EQ(b.Pixel(x, y), 0u);
+    // Beyond any range: infinite after the transformation, or at the limits of 16.16.
+    TAffineTransformation huge;
+    huge.Scale(1e300, 1e300);
+    far.Antialiased = true;
+    far.DrawFill(b, 0xFFFFFFFF, &huge);
+    far.Draw(b, 0xFFFFFFFF, 0xFFFFFFFF, &huge);
+    TPolygon32 limits;
+    limits.Antialiased = true;
+    for (auto [x, y] : {std::pair{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, 0}})
+        limits.Add({x, y});
+    limits.Outline()->Grow(FixedOne)->DrawFill(b, 0xFFFFFFFF);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) EXPECT_EQ(b.Pixel(x, y), 0u) << x << "," << y;
     TBitmap32 none;
     far.DrawFill(none, 0xFFFFFFFF); // an empty bitmap is left alone
 }

@@ -44,7 +44,8 @@ bool finite(const Pt& P) {
 }
 
 // Without antialiasing: one sample at each pixel's centre. Calls Span(y, x0, x1, nullptr) for
-// every run of pixels whose centres the fill rule puts inside.
+// every run of pixels whose centres the fill rule puts inside; a centre on a left or top edge
+// is outside, on a right or bottom edge inside (a one pixel line at y = 5 takes row 5).
 template <class SpanFn>
 void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int Height,
                       TPolyFillMode Fill, SpanFn&& Span) {
@@ -76,14 +77,14 @@ void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int 
     size_t next = 0;
     for (int row = rowFirst; row <= rowLast; ++row) {
         const double sy = row + 0.5;
-        while (next < edges.size() && edges[next].Y0 <= sy)
+        while (next < edges.size() && edges[next].Y0 < sy)
             active.push_back(&edges[next++]);
         xs.clear();
         size_t keep = 0;
         for (const Edge* e : active) {
-            if (e->Y1 <= sy) continue;
+            if (e->Y1 < sy) continue;
             active[keep++] = e;
-            if (e->Y0 <= sy) xs.push_back({e->X0 + (sy - e->Y0) * e->Dxdy, e->Dir});
+            if (e->Y0 < sy) xs.push_back({e->X0 + (sy - e->Y0) * e->Dxdy, e->Dir});
         }
         active.resize(keep);
         if (xs.size() < 2) continue;
@@ -96,7 +97,7 @@ void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int 
             if (!inside) continue;
             const double xa = std::clamp(xs[k].X, 0.0, double(Width));
             const double xb = std::clamp(xs[k + 1].X, 0.0, double(Width));
-            const int ia = int(std::ceil(xa - 0.5)), ib = int(std::ceil(xb - 0.5));
+            const int ia = int(std::floor(xa + 0.5)), ib = int(std::floor(xb + 0.5));
             if (ia < ib) Span(row, ia, ib, nullptr);
         }
     }

@@ -256,12 +256,15 @@ TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
     p.DrawEdge(once, 0x80000000); // open: one segment
     p.Closed = true;
     p.DrawEdge(twice, 0x80000000); // closed two-point line: there and back
-    // The line lies from y 4.5 to 5.5: not antialiased it takes row 4 (centre 4.5).
-    EXPECT_EQ(once.Pixel(10, 4), 0xFF7F7F7Fu);
-    EXPECT_EQ(once.Pixel(10, 5), 0xFFFFFFFFu);
-    EXPECT_EQ(twice.Pixel(10, 4), color32::blend(0x80000000, 0xFF7F7F7F, 255));
-    EXPECT_EQ(once.Pixel(3, 4), 0xFFFFFFFFu);
-    EXPECT_EQ(once.Pixel(25, 4), 0xFFFFFFFFu);
+    // The line lies from y 4.5 to 5.5: not antialiased it takes row 5 (centre 5.5).
+    EXPECT_EQ(once.Pixel(10, 5), 0xFF7F7F7Fu);
+    EXPECT_EQ(once.Pixel(10, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(once.Pixel(10, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(twice.Pixel(10, 5), color32::blend(0x80000000, 0xFF7F7F7F, 255));
+    EXPECT_EQ(once.Pixel(4, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(once.Pixel(5, 5), 0xFF7F7F7Fu);
+    EXPECT_EQ(once.Pixel(24, 5), 0xFF7F7F7Fu);
+    EXPECT_EQ(once.Pixel(25, 5), 0xFFFFFFFFu);
 
     // Draw: the fill and then its edges.
     TBitmap32 d(20, 20);
@@ -271,8 +274,11 @@ TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
         sq.Add(FixedPoint(x, y));
     sq.Draw(d, 0xFF00FF00, 0xFFFF0000);
     EXPECT_EQ(d.Pixel(10, 10), 0xFFFF0000u);
-    EXPECT_EQ(d.Pixel(10, 4), 0xFF00FF00u);
-    EXPECT_EQ(d.Pixel(4, 10), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(10, 5), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(5, 10), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(15, 10), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(10, 15), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(10, 4), 0u);
     EXPECT_EQ(d.Pixel(2, 2), 0u);
 }
 
@@ -352,7 +358,8 @@ TEST(Polygon32, DegenerateInputDrawsNothing) {
         limits.Add({x, y});
     limits.Outline()->Grow(FixedOne)->DrawFill(b, 0xFFFFFFFF);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) EXPECT_EQ(b.Pixel(x, y), 0u) << x << "," << y;
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(b.Pixel(x, y), 0u) << x << "," << y;
     TBitmap32 none;
     far.DrawFill(none, 0xFFFFFFFF); // an empty bitmap is left alone
 }

@@ -370,7 +370,12 @@ std::unique_ptr<TPolygon32> TPolygon32::Grow(TFixed Delta, float EdgeSharpness) 
             const double cosT = n1x * n2x + n1y * n2y; // cosine of the turn
             if (1 + cosT > 1e-9) {
                 const double f = std::sqrt(2 / (1 + cosT)); // mitre length / Delta
-                if (f <= limit) {
+                // On the inside of a turn the offset edges cross: their crossing is the exact
+                // corner, where a bevel would leave a loop that even-odd cuts out of a band.
+                // It serves while it lies within both edges.
+                const bool inner = (e1x * e2y - e1y * e2x) * d > 0;
+                const double run = std::abs(d) * std::sqrt((1 - cosT) / (1 + cosT));
+                if (f <= limit || (inner && run <= std::min(l1, l2))) {
                     const double k = d / (1 + cosT);
                     push(o, b.X + (n1x + n2x) * k, b.Y + (n1y + n2y) * k);
                     continue;

@@ -245,6 +245,31 @@ TEST(Polygon32, RegionBandIsAboutOnePixelWide) {
     EXPECT_NEAR(cov(b, 19, 19), 64, 3);
 }
 
+TEST(Polygon32, BandOfTheDarkFloorHasNoNotchesAtItsCorners) {
+    // The hint's band: grown by -0.1 units with sharpness 0, even-odd, 2 pixels wide.
+    TPolygon32 speck; // a dark square from (1, 1) to (3, 3) in grid units
+    for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {3, 3}, {1, 3}})
+        speck.Add(FixedPoint(x, y));
+    speck.Antialiased = true;
+    speck.AntialiasMode = am32times;
+    auto band = speck.Outline()->Grow(-6554, 0);
+    TAffineTransformation t;
+    t.Scale(10, 10);
+    t.Translate(10, 10);
+    TBitmap32 b(50, 50);
+    b.Clear(0);
+    band->DrawFill(b, 0xFFFFFF00, &t);
+    // Screen square 20..40; the band runs from 19 to 21 around it, corners included.
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool inner = x >= 21 && x < 39 && y >= 21 && y < 39;
+            const bool outer = x >= 19 && x < 41 && y >= 19 && y < 41;
+            const bool corner = (x == 19 || x == 40) && (y == 19 || y == 40); // bevelled
+            if (corner) continue;
+            EXPECT_EQ(cov(b, x, y), outer && !inner ? 255 : 0) << x << "," << y;
+        }
+}
+
 TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
     TBitmap32 once(30, 10), twice(30, 10);
     once.Clear(0xFFFFFFFF);

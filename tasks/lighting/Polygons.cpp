@@ -253,32 +253,8 @@ TPolygonList TraceWallOutlines(const TBitmap32& Map) {
 // ---------------------------------------------------------------------------------------------
 // Vectors
 
-long double Cross(long double A, long double B, long double C, long double D) {
-    return A * D - B * C;
-}
-
-long double Dot(long double A, long double B, long double C, long double D) {
-    return A * C + B * D;
-}
-
 long double VectorLength(long double A, long double B) {
     return std::sqrt(A * A + B * B);
-}
-
-int32_t SignOf(long double X) {
-    return X < 0 ? -1 : X > 0 ? 1 : 0;
-}
-
-int32_t CompareAngle(long double UX, long double UY, long double VX, long double VY) {
-    if (UY < 0 && VY > 0) return 1;
-    if (UY > 0 && VY < 0) return -1;
-    const long double G = SignOf(UX) * UX * UX / (UX * UX + UY * UY);
-    const long double H = SignOf(VX) * VX * VX / (VX * VX + VY * VY);
-    if (G == H) return 0;
-    if (G > H) return UY < 0 ? 1 : -1;
-    if (UY > 0) return 1;
-    if (UY < 0) return -1;
-    return VY < 0 ? -1 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -474,7 +474,9 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     // Obstacles that may fail are analysed first, in list order, so that a faulty one fails
     // the call before any clipping is done. Plain rectangles cannot fail; theirs waits until
     // their shadow is needed. Plain rectangles stacked exactly on top of each other (a wall's
-    // runs of equal columns) are taken as one: the shadow of the whole is the union of theirs.
+    // runs of equal columns) are taken as one: the shadow of the whole is the union of theirs
+    // wherever they all reach. Every rectangle on the lattice, seen from a lattice point, casts
+    // its shadow at least 1000 / sqrt(2) units far, so that holds while the field lies nearer.
     struct TItem {
         const TVertex* V; // the obstacle's vertices, or null for the merged rectangle Rect
         int N;
@@ -488,10 +490,16 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     std::vector<TItem> Items;
     Items.reserve(Obstacles.size());
     std::vector<TBox> Plain; // exact bounds of the plain rectangles
+    auto far = [&](long double X, long double Y) {
+        return (X - LX) * (X - LX) + (Y - LY) * (Y - LY) >= 700.0L * 700.0L;
+    };
+    bool MayMerge = !far(0, 0) && !far(0, H) && !far(W, 0) && !far(W, H);
     for (const auto& O : Obstacles) {
         const TContour& V = contour0(*O);
         if (isPlainRectangle(*O, LX, LY)) {
-            Plain.push_back(boundsOf(O->Contours()));
+            const TBox& B = Plain.emplace_back(boundsOf(O->Contours()));
+            for (double C : {B.X0, B.Y0, B.X1, B.Y1})
+                if (C != std::floor(C)) MayMerge = false;
             continue;
         }
         const int N = static_cast<int>(V.size());
@@ -504,7 +512,7 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     for (size_t I = 0; I < Plain.size();) {
         TBox R = Plain[I++];
         // Not across a seam that the light stands inside of: it would be inside the whole.
-        while (I < Plain.size() && Plain[I].X0 == R.X0 && Plain[I].X1 == R.X1 &&
+        while (MayMerge && I < Plain.size() && Plain[I].X0 == R.X0 && Plain[I].X1 == R.X1 &&
                Plain[I].Y0 == R.Y1 && !(LY == R.Y1 && LX > R.X0 && LX < R.X1))
             R.Y1 = Plain[I++].Y1;
         Items.push_back(TItem{nullptr,

@@ -310,3 +310,21 @@ TEST_F(KestaTest, ProgramEndToEnd) {
     EXPECT_FALSE(set->ReadBool("/settings/Climber", true, 0));
     EXPECT_TRUE(std::filesystem::exists(dataFile("kesta.stat")));
 }
+
+TEST_F(KestaTest, RecordLabelLooksLikeALink) {
+    start();
+    QLabel* l = form->lblRecord;
+    EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
+    auto colour = [&] { return l->palette().color(QPalette::Active, QPalette::WindowText).rgb(); };
+    form->lblRecordMouseDown();
+    EXPECT_TRUE(l->font().underline());
+    EXPECT_EQ(colour(), 0xFFFF0000u);
+    form->lblRecordMouseMove();
+    EXPECT_TRUE(l->font().underline());
+    EXPECT_EQ(colour(), 0xFF0066CCu);
+    form->lblRecordMouseUp();
+    EXPECT_FALSE(l->font().underline());
+    form->lblRecordMouseLeave();
+    EXPECT_FALSE(l->font().underline());
+    EXPECT_EQ(colour(), 0xFF0066CCu);
+}

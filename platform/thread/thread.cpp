@@ -1,0 +1,172 @@
+#include "thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <chrono>
+#include <deque>
+#include <pthread.h>
+
+namespace qor {
+
+namespace {
+
+struct SyncCall {
+    const std::function<void()>* fn = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// One queue for the program, as there is one user-interface thread.
+struct SyncQueue {
+    std::mutex mutex;
+    std::condition_variable changed; // a call queued, a call done, or a worker finished
+    std::deque<SyncCall*> calls;
+    std::thread::id mainThread;
+    bool mainSet = false;
+};
+
+SyncQueue& queue() {
+    static SyncQueue q;
+    return q;
+}
+
+void ensureMainThread() {
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    if (!q.mainSet) {
+        q.mainThread = std::this_thread::get_id();
+        q.mainSet = true;
+    }
+}
+
+} // namespace
+
+void TThread::SetMainThread() {
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.mainThread = std::this_thread::get_id();
+    q.mainSet = true;
+}
+
+bool TThread::IsMainThread() {
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    return q.mainSet && q.mainThread == std::this_thread::get_id();
+}
+
+TThread::TThread() {
+    ensureMainThread();
+}
+
+TThread::~TThread() {
+    Stop();
+}
+
+void TThread::Start() {
+    if (started_) return;
+    started_ = true;
+    thread_ = std::thread([this] { run(); });
+}
+
+void TThread::run() {
+    try {
+        Execute();
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        fatal_ = std::current_exception();
+    }
+    auto& q = queue();
+    {
+        std::lock_guard lock(q.mutex);
+        finished_.store(true, std::memory_order_release);
+    }
+    q.changed.notify_all();
+}
+
+void TThread::Terminate() {
+    {
+        std::lock_guard lock(mutex_);
+        terminated_.store(true, std::memory_order_release);
+    }
+    wake_.notify_all();
+}
+
+bool TThread::WaitForTerminate(int Ms) {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, std::chrono::milliseconds(Ms), [this] { return Terminated(); });
+}
+
+std::exception_ptr TThread::FatalException() const {
+    std::lock_guard lock(mutex_);
+    return fatal_;
+}
+
+void TThread::WaitFor() {
+    if (!started_ || !thread_.joinable()) return;
+    if (IsMainThread()) {
+        auto& q = queue();
+        for (;;) {
+            CheckSynchronize();
+            std::unique_lock lock(q.mutex);
+            if (finished_.load(std::memory_order_acquire)) break;
+            q.changed.wait(lock, [&] { return !q.calls.empty() || finished_.load(); });
+        }
+    }
+    thread_.join();
+}
+
+void TThread::CheckSynchronize() {
+    auto& q = queue();
+    for (;;) {
+        SyncCall* call = nullptr;
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.calls.empty()) return;
+            call = q.calls.front();
+            q.calls.pop_front();
+        }
+        std::exception_ptr error;
+        try {
+            (*call->fn)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(q.mutex);
+            call->error = error;
+            call->done = true;
+        }
+        q.changed.notify_all();
+    }
+}
+
+void TThread::Synchronize(const std::function<void()>& Fn) {
+    if (IsMainThread()) {
+        Fn();
+        return;
+    }
+    auto& q = queue();
+    SyncCall call;
+    call.fn = &Fn;
+    {
+        std::lock_guard lock(q.mutex);
+        q.calls.push_back(&call);
+    }
+    q.changed.notify_all();
+    // Wake the event loop; a GUI thread inside WaitFor is woken by the notification above.
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    std::unique_lock lock(q.mutex);
+    q.changed.wait(lock, [&] { return call.done; });
+    if (call.error) std::rethrow_exception(call.error);
+}
+
+void TThread::NameThread(const char* Name) {
+    char buf[16] = {};
+    for (int i = 0; i < 15 && Name[i]; ++i)
+        buf[i] = Name[i];
+    pthread_setname_np(pthread_self(), buf);
+}
+
+} // namespace qor

@@ -1,0 +1,587 @@
+#include "Polygons.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+// ---------------------------------------------------------------------------------------------
+// TPolygon
+
+TPolygon::TPolygon() : FContours(1), FHoles(1, 0) {}
+
+TPolygon::~TPolygon() {
+    Clear();
+}
+
+void TPolygon::Clear() {
+    FContours.clear();
+    FHoles.clear();
+    FPolygon32.reset();
+}
+
+void TPolygon::AddPoint(long double X, long double Y) {
+    if (FContours.empty()) {
+        FContours.emplace_back();
+        FHoles.push_back(0);
+    }
+    FContours.front().push_back({static_cast<double>(X), static_cast<double>(Y)});
+    FPolygon32.reset();
+}
+
+void TPolygon::ToClipPolygon(qorclip::TClipPolygon& P) const {
+    P.Contours = FContours;
+    P.Holes = FHoles;
+}
+
+void TPolygon::Clip(uint8_t Op, const TPolygon* Other) {
+    if (!Other) return;
+    qorclip::TClipPolygon Subject, ClipBy, Result;
+    ToClipPolygon(Subject);
+    Other->ToClipPolygon(ClipBy);
+    qorclip::ClipPolygons(Op, Subject, ClipBy, Result); // throws before anything here changes
+    Clear();
+    FContours = std::move(Result.Contours);
+    FHoles = std::move(Result.Holes);
+}
+
+long double TPolygon::ContourArea(int I) const {
+    const TContour& C = FContours.at(static_cast<size_t>(I));
+    const size_t N = C.size();
+    if (N < 3) return 0;
+    long double Sum = 0;
+    for (size_t J = 0; J < N; ++J) {
+        const size_t K = J + 1 == N ? 0 : J + 1;
+        Sum += (static_cast<long double>(C[J].X) - C[K].X) *
+               (static_cast<long double>(C[J].Y) + C[K].Y) / 2;
+    }
+    return std::fabs(Sum);
+}
+
+long double TPolygon::Area() const {
+    long double Sum = 0;
+    for (size_t I = 0; I < FContours.size(); ++I) {
+        const long double A = ContourArea(static_cast<int>(I));
+        Sum += FHoles[I] == 0 ? A : -A;
+    }
+    return std::fabs(Sum);
+}
+
+namespace {
+
+// 16.16 fixed point, ties to even; saturated where a coordinate lies beyond the 32-bit range.
+TFixed toFixed(double V) {
+    const long double R = std::nearbyint(static_cast<long double>(V) * 65536.0L);
+    if (!(R >= std::numeric_limits<TFixed>::min())) return std::numeric_limits<TFixed>::min();
+    if (R > std::numeric_limits<TFixed>::max()) return std::numeric_limits<TFixed>::max();
+    return static_cast<TFixed>(R);
+}
+
+} // namespace
+
+TPolygon32* TPolygon::GetPolygon32() {
+    if (FPolygon32) return FPolygon32.get();
+    auto P = std::make_unique<TPolygon32>();
+    P->Closed = true;
+    for (const TContour& C : FContours) {
+        P->NewLine();
+        for (const TVertex& V : C)
+            P->Add(TFixedPoint{toFixed(V.X), toFixed(V.Y)});
+    }
+    FPolygon32 = std::move(P);
+    return FPolygon32.get();
+}
+
+int TPolygon::VertexCount() const {
+    return FContours.empty() ? 0 : static_cast<int>(FContours.front().size());
+}
+
+long double TPolygon::GetX(int I) const {
+    return FContours.at(0).at(static_cast<size_t>(I)).X;
+}
+
+long double TPolygon::GetY(int I) const {
+    return FContours.at(0).at(static_cast<size_t>(I)).Y;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field size
+
+namespace {
+int32_t GFieldWidth = 0;
+int32_t GFieldHeight = 0;
+} // namespace
+
+void SetFieldSize(int32_t W, int32_t H) {
+    GFieldWidth = W;
+    GFieldHeight = H;
+}
+
+int32_t FieldWidth() {
+    return GFieldWidth;
+}
+int32_t FieldHeight() {
+    return GFieldHeight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walls
+
+namespace {
+
+std::unique_ptr<TPolygon> cellRectangle(int X, int Y, int X2) {
+    auto R = std::make_unique<TPolygon>();
+    R->AddPoint(X, Y);
+    R->AddPoint(X2, Y);
+    R->AddPoint(X2, Y + 1);
+    R->AddPoint(X, Y + 1);
+    return R;
+}
+
+struct TCorner {
+    int32_t X;
+    int32_t Y;
+    int32_t DX;
+    int32_t DY;
+    bool Visited;
+};
+
+} // namespace
+
+TPolygonList DecomposeWalls(const CellMap& Map, int32_t& WallCount) {
+    const int W = Map.Width(), H = Map.Height();
+    TPolygonList List;
+    // Cells taken into a run are marked here, not painted into the map, so a floor cell of any
+    // colour stays floor.
+    std::vector<char> Taken(static_cast<size_t>(std::max(W, 0)) * std::max(H, 0), 0);
+    auto taken = [&](int X, int Y) -> char& { return Taken[static_cast<size_t>(Y) * W + X]; };
+    auto wall = [&](int X, int Y) { return Map.PixelS(X, Y) == WallColor; };
+
+    int32_t Count = 0;
+    for (int X = 0; X < W; ++X) {
+        for (int Y = 0; Y < H; ++Y) {
+            if (!wall(X, Y)) continue;
+            ++Count;
+            if (taken(X, Y)) continue;
+            int X2 = X + 1;
+            while (X2 < W && wall(X2, Y))
+                taken(X2++, Y) = 1;
+            List.push_back(cellRectangle(X, Y, X2));
+        }
+    }
+    WallCount = Count;
+    return List;
+}
+
+TPolygonList TraceWallOutlines(const CellMap& Map) {
+    const int W = Map.Width(), H = Map.Height();
+    auto wall = [&](int X, int Y) { return Map.PixelS(X, Y) == WallColor ? 1 : 0; };
+
+    std::vector<TCorner> Corners;
+    for (int X = 0; X <= W; ++X) {
+        for (int Y = 0; Y <= H; ++Y) {
+            const int C00 = wall(X - 1, Y - 1), C01 = wall(X - 1, Y), C10 = wall(X, Y - 1),
+                      C11 = wall(X, Y);
+            const int N = C00 + C01 + C10 + C11;
+            if (N != 1 && N != 3) continue;
+            if (Corners.size() >= static_cast<size_t>(MaxWallCorners))
+                throw std::runtime_error("wall outlines: more than " +
+                                         std::to_string(MaxWallCorners) + " corners");
+            // The odd cell is the lone wall (count 1) or the lone floor (count 3).
+            const int Odd = N == 1 ? 1 : 0;
+            TCorner R{X, Y, 0, 0, false};
+            if (C00 == Odd)
+                R.DX = -1, R.DY = -1;
+            else if (C01 == Odd)
+                R.DX = -1, R.DY = +1;
+            else if (C10 == Odd)
+                R.DX = +1, R.DY = -1;
+            else
+                R.DX = +1, R.DY = +1;
+            Corners.push_back(R);
+        }
+    }
+
+    TPolygonList List;
+    for (size_t Start = 0; Start < Corners.size(); ++Start) {
+        if (Corners[Start].Visited) continue;
+        TPolygon& Outline = *List.emplace_back(std::make_unique<TPolygon>());
+        int DirX = Corners[Start].DX, DirY = 0;
+        size_t Cur = Start;
+        while (!Corners[Cur].Visited) {
+            TCorner& C = Corners[Cur];
+            Outline.AddPoint(C.X, C.Y);
+            C.Visited = true;
+            // Nearest corner on the ray; the first found wins among equals.
+            int64_t Best = 1000000;
+            size_t BestIndex = Corners.size();
+            for (size_t I = 0; I < Corners.size(); ++I) {
+                const int64_t DDX = Corners[I].X - C.X, DDY = Corners[I].Y - C.Y;
+                if (DirX * DDY != DirY * DDX || DirX * DDX < 0 || DirY * DDY < 0) continue;
+                if (DDX == 0 && DDY == 0) continue;
+                const int64_t Dist = std::abs(DDX) + std::abs(DDY);
+                if (Dist < Best) {
+                    Best = Dist;
+                    BestIndex = I;
+                }
+            }
+            if (BestIndex == Corners.size()) throw std::runtime_error("err #21");
+            if (DirX != 0) {
+                DirX = 0;
+                DirY = Corners[BestIndex].DY;
+            } else {
+                DirX = Corners[BestIndex].DX;
+                DirY = 0;
+            }
+            Cur = BestIndex;
+        }
+    }
+    return List;
+}
+
+TPolygonList DecomposeWalls(const TBitmap32& Map, int32_t& WallCount) {
+    return DecomposeWalls(Bitmap32CellMap(Map), WallCount);
+}
+
+TPolygonList TraceWallOutlines(const TBitmap32& Map) {
+    return TraceWallOutlines(Bitmap32CellMap(Map));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vectors
+
+long double Cross(long double A, long double B, long double C, long double D) {
+    return A * D - B * C;
+}
+
+long double Dot(long double A, long double B, long double C, long double D) {
+    return A * C + B * D;
+}
+
+long double VectorLength(long double A, long double B) {
+    return std::sqrt(A * A + B * B);
+}
+
+int32_t SignOf(long double X) {
+    return X < 0 ? -1 : X > 0 ? 1 : 0;
+}
+
+int32_t CompareAngle(long double UX, long double UY, long double VX, long double VY) {
+    if (UY < 0 && VY > 0) return 1;
+    if (UY > 0 && VY < 0) return -1;
+    const long double G = SignOf(UX) * UX * UX / (UX * UX + UY * UY);
+    const long double H = SignOf(VX) * VX * VX / (VX * VX + VY * VY);
+    if (G == H) return 0;
+    if (G > H) return UY < 0 ? 1 : -1;
+    if (UY > 0) return 1;
+    if (UY < 0) return -1;
+    return VY < 0 ? -1 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lit region
+
+namespace {
+
+struct TTangent {
+    int32_t Index;
+    long double X, Y;
+    long double NextX, NextY;
+    long double PrevX, PrevY;
+};
+
+// How an obstacle's shadow is made: its two tangent vertices A and B (indices into contour
+// 0), the walk direction from A, and whether the light lies on the line through A and B.
+struct TShadowPlan {
+    int A, B, Step;
+    bool OnLine;
+};
+
+TShadowPlan planShadow(long double Lx, long double Ly, const TPolygon& Obstacle) {
+    static const TContour None;
+    const TContour& V = Obstacle.Contours().empty() ? None : Obstacle.Contours().front();
+    const int N = static_cast<int>(V.size());
+    std::array<TTangent, MaxTangents> Table;
+    int K = 0;
+    for (int J = 0; J < N; ++J) {
+        const int Prev = J == 0 ? N - 1 : J - 1;
+        const int Next = J == N - 1 ? 0 : J + 1;
+        const long double Px = V[J].X, Py = V[J].Y;
+        const long double NextX = V[Next].X - Px, NextY = V[Next].Y - Py;
+        const long double PrevX = V[Prev].X - Px, PrevY = V[Prev].Y - Py;
+        const long double Rx = Px - Lx, Ry = Py - Ly;
+        const long double C0 = Cross(Rx, Ry, PrevX, PrevY);
+        const long double C1 = Cross(Rx, Ry, NextX, NextY);
+        const bool Tangent = C0 * C1 > 0 || ((C0 == 0) != (C1 == 0));
+        if (!Tangent) continue;
+        if (K == MaxTangents)
+            throw std::runtime_error("lit region: more than " + std::to_string(MaxTangents) +
+                                     " tangent vertices");
+        Table[K++] = TTangent{J, Px, Py, NextX, NextY, PrevX, PrevY};
+    }
+
+    auto compare = [&](const TTangent& U, const TTangent& W) {
+        return CompareAngle(U.X - Lx, U.Y - Ly, W.X - Lx, W.Y - Ly);
+    };
+    for (int A = 0; A < K; ++A)
+        for (int B = A + 1; B < K; ++B)
+            if (compare(Table[A], Table[B]) == 1) std::swap(Table[A], Table[B]);
+
+    // Merge equal directions into the nearer vertex. Kept entries are compacted in place; the
+    // write index never passes the sorted entries still to be read.
+    int Kept = K > 0 ? 1 : 0;
+    for (int T = 1; T < K; ++T) {
+        if (compare(Table[T], Table[T - 1]) != 0) {
+            Table[Kept++] = Table[T];
+        } else {
+            const TTangent& Earlier = Table[T - 1];
+            const TTangent& Later = Table[T];
+            const bool LaterNearer = VectorLength(Later.X - Lx, Later.Y - Ly) <
+                                     VectorLength(Earlier.X - Lx, Earlier.Y - Ly);
+            Table[Kept - 1] = LaterNearer ? Later : Earlier;
+        }
+    }
+    if (Kept < 2) throw std::runtime_error("Error #22: pc = " + std::to_string(Kept));
+    if (Kept > 2) throw std::runtime_error("Error #24: pc = " + std::to_string(Kept));
+
+    const TTangent& A = Table[0];
+    const TTangent& B = Table[1];
+    const long double ProjPrev =
+        Dot(Lx - A.X, Ly - A.Y, A.PrevX, A.PrevY) / VectorLength(A.PrevX, A.PrevY);
+    const long double ProjNext =
+        Dot(Lx - A.X, Ly - A.Y, A.NextX, A.NextY) / VectorLength(A.NextX, A.NextY);
+    return TShadowPlan{A.Index, B.Index, ProjPrev < ProjNext ? 1 : -1,
+                       Cross(A.X - Lx, A.Y - Ly, B.X - Lx, B.Y - Ly) == 0};
+}
+
+struct TSegment {
+    long double AX, AY, BX, BY;
+};
+
+// Fills S with the shadow; FarEdges (if given) receives the edges that cut the shadow off at
+// its far end, which must lie beyond the field for the shadow to hide everything behind the
+// obstacle.
+void buildShadow(long double Lx, long double Ly, const TPolygon& Obstacle, const TShadowPlan& Plan,
+                 TPolygon& S, std::vector<TSegment>* FarEdges) {
+    const TContour& V = Obstacle.Contours().front();
+    const int N = static_cast<int>(V.size());
+    auto farX = [&](long double X) { return Lx + 1000 * (X - Lx); };
+    auto farY = [&](long double Y) { return Ly + 1000 * (Y - Ly); };
+    auto advance = [&](int I, int By) { return ((I + By) % N + N) % N; };
+    if (!Plan.OnLine) {
+        for (int I = Plan.A;; I = advance(I, Plan.Step)) {
+            S.AddPoint(V[I].X, V[I].Y);
+            if (I == Plan.B) break;
+        }
+        const long double AX = V[Plan.A].X, AY = V[Plan.A].Y, BX = V[Plan.B].X, BY = V[Plan.B].Y;
+        S.AddPoint(farX(BX), farY(BY));
+        S.AddPoint(farX(AX), farY(AY));
+        if (FarEdges) FarEdges->push_back({farX(BX), farY(BY), farX(AX), farY(AY)});
+    } else {
+        // The light stands on the line of A and B: the shadow is the obstacle's far side,
+        // scaled out from the light.
+        long double PX = 0, PY = 0;
+        for (int I = Plan.A;; I = advance(I, -Plan.Step)) {
+            const long double FX = farX(V[I].X), FY = farY(V[I].Y);
+            S.AddPoint(FX, FY);
+            if (FarEdges && I != Plan.A) FarEdges->push_back({PX, PY, FX, FY});
+            PX = FX;
+            PY = FY;
+            if (I == Plan.B) break;
+        }
+    }
+}
+
+struct TBox {
+    double X0, Y0, X1, Y1;
+};
+
+bool boxesMeet(const TBox& A, const TBox& B) {
+    return A.X0 <= B.X1 && B.X0 <= A.X1 && A.Y0 <= B.Y1 && B.Y0 <= A.Y1;
+}
+
+// Whether the segment meets the closed box (Liang-Barsky).
+bool segmentMeetsBox(long double AX, long double AY, long double BX, long double BY,
+                     const TBox& Box) {
+    long double T0 = 0, T1 = 1;
+    const long double DX = BX - AX, DY = BY - AY;
+    auto clipT = [&](long double P, long double Q) { // keeps the t with P * t <= Q
+        if (P == 0) return Q >= 0;
+        const long double R = Q / P;
+        if (P < 0) {
+            if (R > T1) return false;
+            T0 = std::max(T0, R);
+        } else {
+            if (R < T0) return false;
+            T1 = std::min(T1, R);
+        }
+        return true;
+    };
+    return clipT(-DX, AX - Box.X0) && clipT(DX, Box.X1 - AX) && clipT(-DY, AY - Box.Y0) &&
+           clipT(DY, Box.Y1 - AY);
+}
+
+// Whether the region surely has no area inside Box: its boundary keeps clear of the box and
+// the box's centre lies outside it (even-odd over all contours).
+bool regionMissesBox(const std::vector<TContour>& Region, const TBox& RegionBounds,
+                     const TBox& Box) {
+    if (!boxesMeet(RegionBounds, Box)) return true;
+    const double CX = (Box.X0 + Box.X1) / 2, CY = (Box.Y0 + Box.Y1) / 2;
+    bool Inside = false;
+    for (const TContour& C : Region) {
+        const size_t N = C.size();
+        for (size_t I = 0, J = N - 1; I < N; J = I++) {
+            const TVertex& P = C[J];
+            const TVertex& Q = C[I];
+            if (std::max(P.X, Q.X) >= Box.X0 && std::min(P.X, Q.X) <= Box.X1 &&
+                std::max(P.Y, Q.Y) >= Box.Y0 && std::min(P.Y, Q.Y) <= Box.Y1 &&
+                segmentMeetsBox(P.X, P.Y, Q.X, Q.Y, Box))
+                return false;
+            if ((P.Y > CY) != (Q.Y > CY) && CX < P.X + (Q.X - P.X) * (CY - P.Y) / (Q.Y - P.Y))
+                Inside = !Inside;
+        }
+    }
+    return !Inside;
+}
+
+TBox boundsOf(const std::vector<TContour>& Contours) {
+    TBox B{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const TContour& C : Contours)
+        for (const TVertex& V : C) {
+            B.X0 = std::min(B.X0, V.X);
+            B.Y0 = std::min(B.Y0, V.Y);
+            B.X1 = std::max(B.X1, V.X);
+            B.Y1 = std::max(B.Y1, V.Y);
+        }
+    return B;
+}
+
+// An axis-parallel rectangle of positive size that the light is not strictly inside: it has
+// exactly two tangent directions and a convex, simple shadow.
+bool isPlainRectangle(const TPolygon& O, long double Lx, long double Ly) {
+    if (O.Contours().empty()) return false;
+    const TContour& V = O.Contours().front();
+    if (V.size() != 4) return false;
+    const bool Across =
+        V[0].Y == V[1].Y && V[1].X == V[2].X && V[2].Y == V[3].Y && V[3].X == V[0].X;
+    const bool Down = V[0].X == V[1].X && V[1].Y == V[2].Y && V[2].X == V[3].X && V[3].Y == V[0].Y;
+    if (!(Across || Down) || V[0].X == V[2].X || V[0].Y == V[2].Y) return false;
+    const bool Inside = Lx > std::min(V[0].X, V[2].X) && Lx < std::max(V[0].X, V[2].X) &&
+                        Ly > std::min(V[0].Y, V[2].Y) && Ly < std::max(V[0].Y, V[2].Y);
+    return !Inside;
+}
+
+} // namespace
+
+std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle) {
+    const TShadowPlan Plan = planShadow(LX, LY, Obstacle);
+    auto S = std::make_unique<TPolygon>();
+    buildShadow(LX, LY, Obstacle, Plan, *S, nullptr);
+    return S;
+}
+
+std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles) {
+    const int32_t W = FieldWidth(), H = FieldHeight();
+    auto Result = std::make_unique<TPolygon>();
+    Result->AddPoint(0, 0);
+    Result->AddPoint(0, H);
+    Result->AddPoint(W, H);
+    Result->AddPoint(W, 0);
+
+    // Obstacles that may fail are analysed first, in list order, so that a faulty one fails
+    // the call before any clipping is done. Plain rectangles cannot fail; theirs waits until
+    // their shadow is needed.
+    struct TItem {
+        TShadowPlan Plan;
+        bool Planned;
+        bool Plain;
+        TBox Bounds;       // of the obstacle, grown a little
+        long double Dist2; // squared distance from the light to Bounds
+    };
+    std::vector<TItem> Items;
+    Items.reserve(Obstacles.size());
+    for (const auto& O : Obstacles) {
+        TItem It{{}, false, isPlainRectangle(*O, LX, LY), boundsOf(O->Contours()), 0};
+        if (!It.Plain) {
+            It.Plan = planShadow(LX, LY, *O);
+            It.Planned = true;
+        }
+        constexpr double Grow = 1e-7;
+        It.Bounds.X0 -= Grow;
+        It.Bounds.Y0 -= Grow;
+        It.Bounds.X1 += Grow;
+        It.Bounds.Y1 += Grow;
+        const long double DX = std::max<long double>({It.Bounds.X0 - LX, 0, LX - It.Bounds.X1});
+        const long double DY = std::max<long double>({It.Bounds.Y0 - LY, 0, LY - It.Bounds.Y1});
+        It.Dist2 = DX * DX + DY * DY;
+        Items.push_back(It);
+    }
+
+    // An obstacle that lies wholly in the shadows already subtracted casts its whole shadow
+    // into them too (seen from a light in the field, as long as those shadows reach beyond the
+    // field), so its difference would change nothing and is skipped. Near obstacles go first:
+    // they hide the most. The shadows of plain rectangles are subtracted a few at a time in
+    // one pass (they are simple polygons, so their union is what the non-zero rule fills);
+    // differences commute, so the set is the same in any order and grouping.
+    std::vector<size_t> Order(Items.size());
+    std::iota(Order.begin(), Order.end(), size_t{0});
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](size_t A, size_t B) { return Items[A].Dist2 < Items[B].Dist2; });
+    const TBox Field{0, 0, static_cast<double>(W), static_cast<double>(H)};
+    bool MaySkip = LX >= 0 && LX <= W && LY >= 0 && LY <= H;
+
+    qorclip::TClipPolygon Region;
+    Result->ToClipPolygon(Region);
+    TBox Bounds = boundsOf(Region.Contours);
+    std::vector<TSegment> FarEdges;
+    std::vector<TContour> Batch;
+    size_t BatchLimit = 1; // then 2, 4, 8, ...: the nearest shadows shrink the region most
+    bool FarEdgesIn = false;
+    TPolygon Shadow;
+    auto shadowOf = [&](size_t I) -> TPolygon& {
+        TItem& It = Items[I];
+        if (!It.Planned) {
+            It.Plan = planShadow(LX, LY, *Obstacles[I]);
+            It.Planned = true;
+        }
+        Shadow.Clear();
+        FarEdges.clear();
+        buildShadow(LX, LY, *Obstacles[I], It.Plan, Shadow, &FarEdges);
+        for (const TSegment& E : FarEdges)
+            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) FarEdgesIn = true;
+        return Shadow;
+    };
+    auto regionChanged = [&] {
+        Bounds = boundsOf(Region.Contours);
+        if (FarEdgesIn) MaySkip = false;
+    };
+    auto flush = [&] {
+        if (Batch.empty()) return;
+        qorclip::SubtractSimpleContours(Region, Batch, Region);
+        Batch.clear();
+        BatchLimit *= 2;
+        regionChanged();
+    };
+    for (size_t I : Order) {
+        if (Region.Contours.empty()) break; // nothing left to darken
+        if (MaySkip && regionMissesBox(Region.Contours, Bounds, Items[I].Bounds)) continue;
+        if (Items[I].Plain) {
+            Batch.push_back(std::move(shadowOf(I).FContours.front()));
+            if (Batch.size() >= BatchLimit) flush();
+        } else {
+            flush();
+            qorclip::TClipPolygon S;
+            shadowOf(I).ToClipPolygon(S);
+            qorclip::ClipPolygons(OpDifference, Region, S, Region);
+            regionChanged();
+        }
+    }
+    flush();
+    Result->FContours = std::move(Region.Contours);
+    Result->FHoles = std::move(Region.Holes);
+    return Result;
+}

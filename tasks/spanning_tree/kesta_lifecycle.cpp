@@ -1,0 +1,431 @@
+// The window's life: creation, first showing, destruction, clearing, commands, settings, texts.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "Climber_Thread.h"
+#include "application.h"
+#include "help_window.h"
+#include "kesta_texts.h"
+#include "main.h"
+#include "shell_ui.h"
+#include "ui_frmKesta.h"
+
+using kestatext::lookup;
+
+TfrmKesta* frmKesta = nullptr;
+int32_t DragOrigX = 0;
+int32_t DragOrigY = 0;
+int32_t DragIndex = -1;
+bool UiReady = false;
+long double BestLength = 0;
+
+static void initKestaResources() {
+    Q_INIT_RESOURCE(kesta);
+}
+
+namespace {
+
+// Mouse events of the record label: its link look and its click.
+class RecordLabelFilter : public QObject {
+public:
+    explicit RecordLabelFilter(TfrmKesta* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            form_->lblRecordMouseDown();
+            return true;
+        case QEvent::MouseMove:
+            form_->lblRecordMouseMove();
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const bool click =
+                pressed_ && me->button() == Qt::LeftButton &&
+                static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint());
+            pressed_ = false;
+            form_->lblRecordMouseUp();
+            if (click) form_->lblRecordClick();
+            return true;
+        }
+        case QEvent::Leave:
+            form_->lblRecordMouseLeave();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TfrmKesta* form_;
+    bool pressed_ = false;
+};
+
+bool isUserInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Check boxes have no word wrap of their own: break the text into lines that fit.
+QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
+    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+    QString out, line;
+    for (const QString& w : words) {
+        const QString candidate = line.isEmpty() ? w : line + ' ' + w;
+        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+            out += (out.isEmpty() ? "" : "\n") + line;
+            line = w;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty()) out += (out.isEmpty() ? "" : "\n") + line;
+    return out;
+}
+
+} // namespace
+
+// Holds back user input addressed to the window (or its controls and menus) while it is
+// disabled.
+class TInputBlocker : public QObject {
+public:
+    explicit TInputBlocker(TfrmKesta* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (form_->FInputBlocked == 0 || !isUserInput(event->type())) return false;
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            QWidget* top = w->window();
+            return top == form_ ||
+                   (top && top->parentWidget() && top->parentWidget()->window() == form_);
+        }
+        return false;
+    }
+
+private:
+    TfrmKesta* form_;
+};
+
+void TfrmKesta::setWindowEnabled(bool Enabled) {
+    if (!Enabled) {
+        ++FInputBlocked;
+    } else if (FInputBlocked > 0) {
+        --FInputBlocked;
+    }
+}
+
+TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
+    initKestaResources();
+    frmKesta = this; // the point classes reach the window through it from FormCreate on
+    UiReady = false;
+    BestLength = 0;
+    DragIndex = -1;
+    BlackBox::MessagePump = &qor::Application::ProcessMessages;
+
+    ui->setupUi(this);
+    MainMenu1 = ui->MainMenu1;
+    N1 = ui->N1;
+    N2 = ui->N2;
+    N4 = ui->N4;
+    N5 = ui->N5;
+    N7 = ui->N7;
+    N8 = ui->N8;
+    N9 = ui->N9;
+    pnlControl = ui->pnlControl;
+    GroupBox1 = ui->GroupBox1;
+    GroupBox2 = ui->GroupBox2;
+    GroupBox3 = ui->GroupBox3;
+    GroupBox4 = ui->GroupBox4;
+    GroupBox5 = ui->GroupBox5;
+    chkAuto = ui->chkAuto;
+    chkClimber = ui->chkClimber;
+    btnReCalc = ui->btnReCalc;
+    lblAllPoints = ui->lblAllPoints;
+    lblPoints = ui->lblPoints;
+    lblCurrentLength = ui->lblCurrentLength;
+    lblRecord = ui->lblRecord;
+    btnClear = ui->btnClear;
+    btnLoad = ui->btnLoad;
+    btnSave = ui->btnSave;
+    ImgView = ui->ImgView;
+
+    // Tahoma of 11 pixels; the record label in the link colour.
+    QFont f = font();
+    f.setFamilies({"Tahoma"});
+    f.setPixelSize(11);
+    setFont(f);
+    lblRecordMouseLeave();
+    // Single border, minimise but no maximise, fixed client size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    loadPictures();
+    wireControls();
+    FormCreate();
+}
+
+TfrmKesta::~TfrmKesta() {
+    if (!FDestroyed) FormDestroy();
+    if (frmKesta == this) frmKesta = nullptr;
+}
+
+void TfrmKesta::wireControls() {
+    connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
+    connect(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnReCalc, &QPushButton::clicked, this, [this] { btnReCalcClick(); });
+    // A state set from code runs the handler as a user's click does: toggled fires for both.
+    connect(chkAuto, &QCheckBox::toggled, this, [this] { chkAutoClick(); });
+    connect(chkClimber, &QCheckBox::toggled, this, [this] { chkClimberClick(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+    connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+    connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(N9, &QAction::triggered, this, [this] { N9Click(); });
+    lblRecord->installEventFilter(new RecordLabelFilter(this));
+    qApp->installEventFilter(new TInputBlocker(this));
+    lblRecord->setMouseTracking(true);
+    ImgView->OnMouseMove = [this](int x, int y) { ImgViewMouseMove(x, y); };
+    ImgView->OnMouseLeave = [this] { ImgViewMouseLeave(); };
+    FClimberTicked = chkClimber->isChecked();
+    FReCalcEnabled = btnReCalc->isEnabled();
+}
+
+void TfrmKesta::setReCalcEnabled(bool Enabled) {
+    btnReCalc->setEnabled(Enabled);
+    FReCalcEnabled = Enabled;
+}
+
+void TfrmKesta::setCaption(QLabel* Label, const std::string& Key, const std::string& Tail) {
+    Label->setText(kestatext::screen(lookup(FLocalization, Key) + Tail));
+}
+
+void TfrmKesta::showLength(QLabel* Label, const std::string& Key, long double Pixels) {
+    Label->setText(
+        kestatext::screen(kestatext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
+}
+
+void TfrmKesta::showEvent(QShowEvent* Event) {
+    TQORForm::showEvent(Event);
+    FormShow();
+}
+
+void TfrmKesta::closeEvent(QCloseEvent* Event) {
+    // A close that arrives while the solver pumps messages waits for the calculation's end.
+    if (FCalculating > 0) {
+        FCloseRequested = true;
+        Event->ignore();
+        return;
+    }
+    TQORForm::closeEvent(Event);
+}
+
+void TfrmKesta::closeIfRequested() {
+    if (FCloseRequested && FCalculating == 0) {
+        FCloseRequested = false;
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    }
+}
+
+void TfrmKesta::FormCreate() {
+    StartTask(2009, "kesta", 1);
+    ImgView->SetRepaintMode(rmOptimizer);
+    ResetDesk(false);
+    CreateLayers();
+    FPointCount = 0;
+    DragIndex = -1;
+}
+
+void TfrmKesta::FormShow() {
+    if (!UiReady) {
+        LocalizeTexts();
+        ResetDesk(false);
+        CreateLayers();
+        RestoreAutosave();
+        LoadRecord(false);
+        UiReady = true;
+        if (chkAuto->isChecked()) Recalculate(true, false);
+        LoadSettings();
+    }
+    HideSplash(this);
+}
+
+void TfrmKesta::FormDestroy() {
+    FDestroyed = true;
+    SaveSettings();
+    ResetDesk(false);
+}
+
+bool TfrmKesta::ResetDesk(bool Ask) {
+    FLocalization = GetTaskLocalization();
+    if (Ask && FPointCount > 0) {
+        const int answer =
+            shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
+                               lookup(FLocalization, "/form/caption"),
+                               shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
+        if (answer != shell::IDYES) return false;
+        FPointCount = 0;
+        SaveAutosave();
+    }
+    FCurLength = 0;
+    if (UiReady) {
+        setCaption(lblAllPoints, "/form/allPoints", " " + std::to_string(MaxFieldPoints));
+        setCaption(lblPoints, "/form/pointsOnDesk", " 0");
+        setCaption(lblCurrentLength, "/form/curLength", " 0");
+    }
+    FClimberAllowed = false;
+    FClimber.reset(); // stopped before the layers that it changes go
+    for (TRotLayer* layer : FMarkerLayers)
+        ImgView->Layers().Delete(layer);
+    FMarkerLayers.clear();
+    FPoints.reset();
+    FWorkPolygon.reset();
+    FDotFiller.reset();
+    for (TBitmapLayer** layer : {&FGridLayer, &FResultLayer, &FPointsLayer}) {
+        if (*layer) ImgView->Layers().Delete(*layer);
+        *layer = nullptr;
+    }
+    ImgView->Layers().Clear();
+    ImgView->SetColor(0xFFFFFFFF);
+    // No drag survives the points it referred to.
+    FDragActive = false;
+    DragIndex = -1;
+    return true;
+}
+
+void TfrmKesta::btnClearClick() {
+    if (ResetDesk(true)) CreateLayers();
+}
+void TfrmKesta::N2Click() {
+    btnClearClick();
+}
+void TfrmKesta::btnLoadClick() {
+    LoadSolution();
+}
+void TfrmKesta::N4Click() {
+    LoadSolution();
+}
+void TfrmKesta::btnSaveClick() {
+    SaveSolution();
+}
+void TfrmKesta::N5Click() {
+    SaveSolution();
+}
+void TfrmKesta::btnReCalcClick() {
+    Recalculate(true, true);
+}
+void TfrmKesta::N7Click() {
+    close();
+}
+void TfrmKesta::N8Click() {
+    ShowStatement(true);
+}
+void TfrmKesta::N9Click() {
+    ShowUserManual(true);
+}
+
+void TfrmKesta::lblRecordClick() {
+    if (ResetDesk(true)) {
+        CreateLayers();
+        LoadRecord(true);
+    }
+}
+
+void TfrmKesta::chkAutoClick() {
+    SaveSettings();
+    if (chkAuto->isChecked()) Recalculate(true, true);
+}
+
+void TfrmKesta::chkClimberClick() {
+    FClimberTicked = chkClimber->isChecked();
+    if (chkClimber->isChecked()) {
+        FClimberAllowed = true;
+        if (!FClimber) FClimber = std::make_unique<TClimber>(false, 2);
+    } else {
+        FClimberAllowed = false;
+    }
+}
+
+void TfrmKesta::LoadSettings() {
+    FLocalization = GetTaskLocalization();
+    TNameValueTree* S = GetSettingsStore();
+    bool a = true, c = true;
+    if (S) {
+        a = S->ReadBool("/settings/AutoUpdate", true, 0);
+        c = S->ReadBool("/settings/Climber", true, 0);
+    }
+    chkAuto->setChecked(a);
+    chkClimber->setChecked(c);
+    setReCalcEnabled(!chkAuto->isChecked());
+    ShowStatement(false);
+}
+
+void TfrmKesta::SaveSettings() {
+    TNameValueTree* S = GetSettingsStore();
+    if (!S) return;
+    S->WriteBool("/settings/AutoUpdate", chkAuto->isChecked(), 0);
+    S->WriteBool("/settings/Climber", chkClimber->isChecked(), 0);
+    S->Flush();
+}
+
+void TfrmKesta::LocalizeTexts() {
+    FLocalization = GetTaskLocalization();
+    auto text = [this](const std::string& key) {
+        return kestatext::screen(lookup(FLocalization, key));
+    };
+    setWindowTitle(text("/form/caption"));
+    btnReCalc->setText(text("/form/reCalc"));
+    btnClear->setText(text("/form/clear"));
+    btnLoad->setText(text("/form/load"));
+    btnSave->setText(text("/form/save"));
+    const int textWidth = chkAuto->width() - 22; // what the indicator leaves
+    chkAuto->setText(wrapped(text("/form/autoCalc"), chkAuto->fontMetrics(), textWidth));
+    chkClimber->setText(wrapped(text("/form/Climber"), chkClimber->fontMetrics(), textWidth));
+    setCaption(lblAllPoints, "/form/allPoints", " " + std::to_string(MaxFieldPoints));
+    setCaption(lblPoints, "/form/pointsOnDesk", " 0");
+    setCaption(lblCurrentLength, "/form/curLength", " 0");
+    setCaption(lblRecord, "/form/record", " 0");
+    N1->setTitle(text("/form/file"));
+    N2->setText(text("/form/clear"));
+    N4->setText(text("/form/load"));
+    N5->setText(text("/form/save"));
+    N7->setText(text("/form/close"));
+    N8->setText(text("/form/statement"));
+    N9->setText(text("/form/help"));
+}

@@ -1,0 +1,195 @@
+// Kesta1's one window: the field of grid points, its spanning tree, the record, the files.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BlackBox.h"
+#include "QORAPI.h"
+#include "graphics.h"
+#include "points.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class TClimber;
+namespace Ui {
+class frmKesta;
+}
+
+// The longest tree of exactly this many points is the record; the field holds no more.
+inline constexpr int32_t MaxFieldPoints = 19;
+inline constexpr int32_t MarkerLayerCount = MaxFieldPoints - 1;
+inline constexpr int32_t GridStep = 13;
+inline constexpr int32_t FieldSize = 440;
+
+// Pictures of imlPoints.
+enum : int32_t {
+    picMarker = 2,
+    picDotPattern = 5,
+    picCursor = 6,
+    picPoint = 7,
+    picDragged = 8,
+    picBackground = 9,
+};
+
+using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1]; // entries 1 to 50
+using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1];       // entries 1 to 49
+
+class TfrmKesta : public TQORForm {
+    Q_OBJECT
+public:
+    explicit TfrmKesta(QWidget* Parent = nullptr);
+    ~TfrmKesta() override;
+
+    // The solution-checking interface.
+    void EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+                          std::string& Error) override;
+    int32_t CompareResults(TNameValueTree* A, TNameValueTree* B) override;
+
+    // Field layers and drawing.
+    void CreateLayers();
+    TBitmapLayer* CreateLayer();
+    void PrepareField(TBitmapLayer* Layer);
+    void LayerPaint(TCustomLayer* Sender, TBitmap32& Buffer);
+    void DrawTree();
+
+    // Recalculation, record and checking.
+    void Recalculate(bool ForField, bool CheckRecord);
+    void CheckRecord();
+    void LoadRecord(bool ToField);
+    long double EvaluateTree(TNameValueTree* Solution);
+
+    // Mouse editing.
+    void LayerMouseDown(TCustomLayer* Sender, TMouseButton Button, int X, int Y);
+    void LayerMouseUp(TCustomLayer* Sender, TMouseButton Button, int X, int Y);
+    void ImgViewMouseMove(int X, int Y);
+    void ImgViewMouseLeave();
+    void lblRecordMouseDown();
+    void lblRecordMouseMove();
+    void lblRecordMouseUp();
+    void lblRecordMouseLeave();
+
+    // Point-set files and autosave.
+    void SaveSolution();
+    void LoadSolution();
+    void SaveAutosave();
+    void RestoreAutosave();
+
+    // Lifecycle, commands, settings, texts.
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    bool ResetDesk(bool Ask);
+    void LoadSettings();
+    void SaveSettings();
+    void LocalizeTexts();
+    void btnClearClick();
+    void btnLoadClick();
+    void btnSaveClick();
+    void btnReCalcClick();
+    void chkAutoClick();
+    void chkClimberClick();
+    void lblRecordClick();
+    void N2Click();
+    void N4Click();
+    void N5Click();
+    void N7Click();
+    void N8Click();
+    void N9Click();
+
+    // Controls of the layout (owned by the window through Qt).
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* N1 = nullptr;
+    QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
+            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr;
+    QFrame* pnlControl = nullptr;
+    QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr,
+              *GroupBox4 = nullptr, *GroupBox5 = nullptr;
+    QCheckBox* chkAuto = nullptr;
+    QPushButton* btnReCalc = nullptr;
+    QLabel *lblAllPoints = nullptr, *lblPoints = nullptr;
+    QLabel *lblCurrentLength = nullptr, *lblRecord = nullptr;
+    QPushButton *btnClear = nullptr, *btnLoad = nullptr, *btnSave = nullptr;
+    TImgView32* ImgView = nullptr;
+    std::unique_ptr<TBitmap32List> imlPoints;
+    QCheckBox* chkClimber = nullptr;
+
+    // The window's state. Public: the point classes and the marker thread reach it through
+    // frmKesta, and the checks read it.
+    std::unique_ptr<TPolygon32> FWorkPolygon;
+    std::unique_ptr<TPolygon32> FGrownPolygon; // only while a drawing step fills it
+    std::unique_ptr<TBitmapPolygonFiller> FDotFiller;
+    TBitmapLayer* FGridLayer = nullptr; // layers belong to ImgView's collection
+    std::unique_ptr<TPoint> FCursorPoint;
+    std::unique_ptr<TPointsContainer> FPoints;
+    int32_t FRecordCount = 0;
+    long double FCurLength = 0;    // pixels; 0 while the shown result is stale
+    long double FRecordLength = 0; // pixels
+    bool FDragActive = false;
+    bool FPointsChanged = false;
+    TQORLocalization* FLocalization = nullptr; // not owned
+    std::unique_ptr<TClimber> FClimber;
+    std::vector<TRotLayer*> FMarkerLayers; // 18, in ImgView's collection
+    std::atomic<bool> FClimberAllowed{false};
+    TPointArray FCurPoints{};
+    TPointArray FRecordPoints{};
+    std::atomic<int32_t> FPointCount{0};
+    TBitmapLayer* FPointsLayer = nullptr;
+    TBitmapLayer* FResultLayer = nullptr;
+    // The field's tree: its edges as solved for FCurPoints. The solver's own result also
+    // serves record mode, so the drawing and the marker thread read this copy instead.
+    TEdgeArray FCurEdges{};
+    // Mirrors of two control states for the marker thread, which must not touch widgets.
+    std::atomic<bool> FClimberTicked{false};
+    std::atomic<bool> FReCalcEnabled{true};
+    // False while a calculation runs: input to the window is held back.
+    bool WindowEnabled() const { return FInputBlocked == 0; }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void setReCalcEnabled(bool Enabled);
+    void wireControls();
+    void loadPictures();
+    void showLength(QLabel* Label, const std::string& Key, long double Pixels);
+    void setCaption(QLabel* Label, const std::string& Key, const std::string& Tail);
+    void addPointsFromStore(TNameValueTree* Store, int32_t N);
+    // Disables the window while the solver pumps messages; restores the previous state.
+    void solveBlocked(const TPointArray& Points, int32_t N);
+    void hideMarkers();
+    void wipeTree();
+    void eraseCursor();
+    void drawAtCursor(int32_t Picture);
+    void redrawPoints();
+
+    void closeIfRequested();
+    // The window takes no input while disabled. Unlike QWidget::setEnabled this leaves the
+    // controls' look alone, so a calculation does not repaint the whole window twice.
+    void setWindowEnabled(bool Enabled);
+    friend class TInputBlocker;
+
+    std::unique_ptr<Ui::frmKesta> ui;
+    bool FDestroyed = false;
+    int FCalculating = 0;
+    int FInputBlocked = 0; // inside the solver (its message pump may run events)
+    bool FCloseRequested = false;
+};
+
+// Unit variables.
+extern TfrmKesta* frmKesta; // the one window
+extern int32_t DragOrigX;
+extern int32_t DragOrigY;
+extern int32_t DragIndex;
+extern bool UiReady;
+extern long double BestLength;

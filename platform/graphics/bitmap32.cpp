@@ -82,7 +82,7 @@ namespace {
 
 // Blend onto a row that is wholly opaque (the view's buffer): no branches, so the compiler
 // turns it into vector code; the results equal color32::blend's.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void blendOntoOpaque(const TColor32* S, TColor32* D, int N, uint32_t Master) {

@@ -62,12 +62,7 @@ QSize TImage32::sizeHint() const {
 }
 
 void TImage32::PaintTo(TBitmap32& Buffer) {
-    if (Buffer.Width() != width() || Buffer.Height() != height()) {
-        const auto onChange = std::move(Buffer.OnChange);
-        Buffer.OnChange = nullptr;
-        Buffer.SetSize(width(), height());
-        Buffer.OnChange = onChange;
-    }
+    if (Buffer.Width() != width() || Buffer.Height() != height()) Buffer.SetSize(width(), height());
     if (Buffer.Empty()) return;
     // The buffer is drawn into many times per pass; it reports one change at the end.
     Buffer.BeginUpdate();

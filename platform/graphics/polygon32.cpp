@@ -44,7 +44,8 @@ bool finite(const Pt& P) {
 }
 
 // Without antialiasing: one sample at each pixel's centre. Calls Span(y, x0, x1, nullptr) for
-// every run of pixels whose centres the fill rule puts inside.
+// every run of pixels whose centres the fill rule puts inside; a centre on a left or top edge
+// is outside, on a right or bottom edge inside (a one pixel line at y = 5 takes row 5).
 template <class SpanFn>
 void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int Height,
                       TPolyFillMode Fill, SpanFn&& Span) {
@@ -76,14 +77,14 @@ void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int 
     size_t next = 0;
     for (int row = rowFirst; row <= rowLast; ++row) {
         const double sy = row + 0.5;
-        while (next < edges.size() && edges[next].Y0 <= sy)
+        while (next < edges.size() && edges[next].Y0 < sy)
             active.push_back(&edges[next++]);
         xs.clear();
         size_t keep = 0;
         for (const Edge* e : active) {
-            if (e->Y1 <= sy) continue;
+            if (e->Y1 < sy) continue;
             active[keep++] = e;
-            if (e->Y0 <= sy) xs.push_back({e->X0 + (sy - e->Y0) * e->Dxdy, e->Dir});
+            if (e->Y0 < sy) xs.push_back({e->X0 + (sy - e->Y0) * e->Dxdy, e->Dir});
         }
         active.resize(keep);
         if (xs.size() < 2) continue;
@@ -96,7 +97,7 @@ void rasterizeCentres(const std::vector<std::vector<Pt>>& Lines, int Width, int 
             if (!inside) continue;
             const double xa = std::clamp(xs[k].X, 0.0, double(Width));
             const double xb = std::clamp(xs[k + 1].X, 0.0, double(Width));
-            const int ia = int(std::ceil(xa - 0.5)), ib = int(std::ceil(xb - 0.5));
+            const int ia = int(std::floor(xa + 0.5)), ib = int(std::floor(xb + 0.5));
             if (ia < ib) Span(row, ia, ib, nullptr);
         }
     }
@@ -343,8 +344,9 @@ std::unique_ptr<TPolygon32> TPolygon32::Grow(TFixed Delta, float EdgeSharpness) 
     const double d = Delta / 65536.0;
     // Longest mitre, as a multiple of Delta, before a corner is bevelled.
     const double limit = 1.1 + 2.9 * std::clamp(double(EdgeSharpness), 0.0, 1.0);
+    // Saturated, so that points beyond the 16.16 range cannot wrap round.
     auto push = [](std::vector<TFixedPoint>& o, double x, double y) {
-        o.push_back({TFixed(std::lround(x * 65536.0)), TFixed(std::lround(y * 65536.0))});
+        o.push_back({Fixed(x), Fixed(y)});
     };
     for (const auto& line : Points) {
         // Drop repeated points (the closing point included): they have no direction.
@@ -368,7 +370,12 @@ std::unique_ptr<TPolygon32> TPolygon32::Grow(TFixed Delta, float EdgeSharpness) 
             const double cosT = n1x * n2x + n1y * n2y; // cosine of the turn
             if (1 + cosT > 1e-9) {
                 const double f = std::sqrt(2 / (1 + cosT)); // mitre length / Delta
-                if (f <= limit) {
+                // On the inside of a turn the offset edges cross: their crossing is the exact
+                // corner, where a bevel would leave a loop that even-odd cuts out of a band.
+                // It serves while it lies within both edges.
+                const bool inner = (e1x * e2y - e1y * e2x) * d > 0;
+                const double run = std::abs(d) * std::sqrt((1 - cosT) / (1 + cosT));
+                if (f <= limit || (inner && run <= std::min(l1, l2))) {
                     const double k = d / (1 + cosT);
                     push(o, b.X + (n1x + n2x) * k, b.Y + (n1y + n2y) * k);
                     continue;

@@ -34,7 +34,8 @@ inline TFixedPoint FixedPoint(int X, int Y) {
 
 enum TPolyFillMode { pfAlternate, pfWinding }; // even-odd, non-zero
 
-// Values of AntialiasMode: 32, 16, 8, 4 or 2 sub-scanlines a pixel, or none.
+// Values of AntialiasMode (32, 16, 8, 4 or 2 sub-scanlines a pixel, or none). They are kept
+// for callers; antialiased polygons are drawn here with exact area coverage whatever the mode.
 enum TAntialiasMode : int { am32times = 0, am16times, am8times, am4times, am2times, amNone };
 
 // Pattern for filling: a bitmap tiled from the target's origin, so pixel (x, y) of the target

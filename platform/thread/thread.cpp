@@ -1,14 +1,18 @@
 #include "thread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QSocketNotifier>
+#include <QThread>
 #include <chrono>
 #include <deque>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace qor {
 
 namespace {
+bool IsMainThreadUnlocked();
 
 struct SyncCall {
     const std::function<void()>* fn = nullptr;
@@ -30,22 +34,53 @@ SyncQueue& queue() {
     return q;
 }
 
+// Wakes the event loop for queued calls. Workers only write to the event counter, so they touch
+// nothing of Qt's; the loop's notifier reads it on the user-interface thread.
+int wakeFd = -1;
+QSocketNotifier* wakeNotifier = nullptr; // user-interface thread only
+
+void ensureWaker() {
+    if (wakeFd < 0) wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    auto* app = QCoreApplication::instance();
+    if (wakeFd < 0 || wakeNotifier || !app || app->thread() != QThread::currentThread()) return;
+    wakeNotifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read, app);
+    QObject::connect(wakeNotifier, &QSocketNotifier::activated, [] {
+        uint64_t count;
+        while (::read(wakeFd, &count, sizeof count) > 0) {
+        }
+        TThread::CheckSynchronize();
+    });
+    QObject::connect(wakeNotifier, &QObject::destroyed, [] { wakeNotifier = nullptr; });
+}
+
+void wake() {
+    if (wakeFd < 0) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
+}
+
 void ensureMainThread() {
     auto& q = queue();
-    std::lock_guard lock(q.mutex);
-    if (!q.mainSet) {
-        q.mainThread = std::this_thread::get_id();
-        q.mainSet = true;
+    {
+        std::lock_guard lock(q.mutex);
+        if (!q.mainSet) {
+            q.mainThread = std::this_thread::get_id();
+            q.mainSet = true;
+        }
     }
+    if (IsMainThreadUnlocked()) ensureWaker();
 }
 
 } // namespace
 
 void TThread::SetMainThread() {
     auto& q = queue();
-    std::lock_guard lock(q.mutex);
-    q.mainThread = std::this_thread::get_id();
-    q.mainSet = true;
+    {
+        std::lock_guard lock(q.mutex);
+        q.mainThread = std::this_thread::get_id();
+        q.mainSet = true;
+    }
+    ensureWaker();
 }
 
 bool TThread::IsMainThread() {
@@ -53,6 +88,12 @@ bool TThread::IsMainThread() {
     std::lock_guard lock(q.mutex);
     return q.mainSet && q.mainThread == std::this_thread::get_id();
 }
+
+namespace {
+bool IsMainThreadUnlocked() {
+    return TThread::IsMainThread();
+}
+} // namespace
 
 TThread::TThread() {
     ensureMainThread();
@@ -154,9 +195,7 @@ void TThread::Synchronize(const std::function<void()>& Fn) {
     }
     q.changed.notify_all();
     // Wake the event loop; a GUI thread inside WaitFor is woken by the notification above.
-    if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    wake();
     std::unique_lock lock(q.mutex);
     q.changed.wait(lock, [&] { return call.done; });
     if (call.error) std::rethrow_exception(call.error);

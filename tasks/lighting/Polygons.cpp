@@ -7,6 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 // ---------------------------------------------------------------------------------------------
 // TPolygon
@@ -253,32 +254,8 @@ TPolygonList TraceWallOutlines(const TBitmap32& Map) {
 // ---------------------------------------------------------------------------------------------
 // Vectors
 
-long double Cross(long double A, long double B, long double C, long double D) {
-    return A * D - B * C;
-}
-
-long double Dot(long double A, long double B, long double C, long double D) {
-    return A * C + B * D;
-}
-
 long double VectorLength(long double A, long double B) {
     return std::sqrt(A * A + B * B);
-}
-
-int32_t SignOf(long double X) {
-    return X < 0 ? -1 : X > 0 ? 1 : 0;
-}
-
-int32_t CompareAngle(long double UX, long double UY, long double VX, long double VY) {
-    if (UY < 0 && VY > 0) return 1;
-    if (UY > 0 && VY < 0) return -1;
-    const long double G = SignOf(UX) * UX * UX / (UX * UX + UY * UY);
-    const long double H = SignOf(VX) * VX * VX / (VX * VX + VY * VY);
-    if (G == H) return 0;
-    if (G > H) return UY < 0 ? 1 : -1;
-    if (UY > 0) return 1;
-    if (UY < 0) return -1;
-    return VY < 0 ? -1 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -300,10 +277,7 @@ struct TShadowPlan {
     bool OnLine;
 };
 
-TShadowPlan planShadow(long double Lx, long double Ly, const TPolygon& Obstacle) {
-    static const TContour None;
-    const TContour& V = Obstacle.Contours().empty() ? None : Obstacle.Contours().front();
-    const int N = static_cast<int>(V.size());
+TShadowPlan planShadow(long double Lx, long double Ly, const TVertex* V, int N) {
     std::array<TTangent, MaxTangents> Table;
     int K = 0;
     for (int J = 0; J < N; ++J) {
@@ -364,10 +338,8 @@ struct TSegment {
 // Fills S with the shadow; FarEdges (if given) receives the edges that cut the shadow off at
 // its far end, which must lie beyond the field for the shadow to hide everything behind the
 // obstacle.
-void buildShadow(long double Lx, long double Ly, const TPolygon& Obstacle, const TShadowPlan& Plan,
+void buildShadow(long double Lx, long double Ly, const TVertex* V, int N, const TShadowPlan& Plan,
                  TPolygon& S, std::vector<TSegment>* FarEdges) {
-    const TContour& V = Obstacle.Contours().front();
-    const int N = static_cast<int>(V.size());
     auto farX = [&](long double X) { return Lx + 1000 * (X - Lx); };
     auto farY = [&](long double Y) { return Ly + 1000 * (Y - Ly); };
     auto advance = [&](int I, int By) { return ((I + By) % N + N) % N; };
@@ -475,12 +447,19 @@ bool isPlainRectangle(const TPolygon& O, long double Lx, long double Ly) {
     return !Inside;
 }
 
+const TContour& contour0(const TPolygon& P) {
+    static const TContour None;
+    return P.Contours().empty() ? None : P.Contours().front();
+}
+
 } // namespace
 
 std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle) {
-    const TShadowPlan Plan = planShadow(LX, LY, Obstacle);
+    const TContour& V = contour0(Obstacle);
+    const int N = static_cast<int>(V.size());
+    const TShadowPlan Plan = planShadow(LX, LY, V.data(), N);
     auto S = std::make_unique<TPolygon>();
-    buildShadow(LX, LY, Obstacle, Plan, *S, nullptr);
+    buildShadow(LX, LY, V.data(), N, Plan, *S, nullptr);
     return S;
 }
 
@@ -494,22 +473,57 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
 
     // Obstacles that may fail are analysed first, in list order, so that a faulty one fails
     // the call before any clipping is done. Plain rectangles cannot fail; theirs waits until
-    // their shadow is needed.
+    // their shadow is needed. Plain rectangles stacked exactly on top of each other (a wall's
+    // runs of equal columns) are taken as one: the shadow of the whole is the union of theirs
+    // wherever they all reach. Every rectangle on the lattice, seen from a lattice point, casts
+    // its shadow at least 1000 / sqrt(2) units far, so that holds while the field lies nearer.
     struct TItem {
+        const TVertex* V; // the obstacle's vertices, or null for the merged rectangle Rect
+        int N;
+        std::array<TVertex, 4> Rect;
         TShadowPlan Plan;
         bool Planned;
-        bool Plain;
         TBox Bounds;       // of the obstacle, grown a little
         long double Dist2; // squared distance from the light to Bounds
+        const TVertex* vertices() const { return V ? V : Rect.data(); }
     };
     std::vector<TItem> Items;
     Items.reserve(Obstacles.size());
+    std::vector<TBox> Plain; // exact bounds of the plain rectangles
+    auto far = [&](long double X, long double Y) {
+        return (X - LX) * (X - LX) + (Y - LY) * (Y - LY) >= 700.0L * 700.0L;
+    };
+    bool MayMerge = !far(0, 0) && !far(0, H) && !far(W, 0) && !far(W, H);
     for (const auto& O : Obstacles) {
-        TItem It{{}, false, isPlainRectangle(*O, LX, LY), boundsOf(O->Contours()), 0};
-        if (!It.Plain) {
-            It.Plan = planShadow(LX, LY, *O);
-            It.Planned = true;
+        const TContour& V = contour0(*O);
+        if (isPlainRectangle(*O, LX, LY)) {
+            const TBox& B = Plain.emplace_back(boundsOf(O->Contours()));
+            for (double C : {B.X0, B.Y0, B.X1, B.Y1})
+                if (C != std::floor(C)) MayMerge = false;
+            continue;
         }
+        const int N = static_cast<int>(V.size());
+        Items.push_back(TItem{
+            V.data(), N, {}, planShadow(LX, LY, V.data(), N), true, boundsOf(O->Contours()), 0});
+    }
+    std::sort(Plain.begin(), Plain.end(), [](const TBox& A, const TBox& B) {
+        return std::tie(A.X0, A.X1, A.Y0) < std::tie(B.X0, B.X1, B.Y0);
+    });
+    for (size_t I = 0; I < Plain.size();) {
+        TBox R = Plain[I++];
+        // Not across a seam that the light stands inside of: it would be inside the whole.
+        while (MayMerge && I < Plain.size() && Plain[I].X0 == R.X0 && Plain[I].X1 == R.X1 &&
+               Plain[I].Y0 == R.Y1 && !(LY == R.Y1 && LX > R.X0 && LX < R.X1))
+            R.Y1 = Plain[I++].Y1;
+        Items.push_back(TItem{nullptr,
+                              4,
+                              {{{R.X0, R.Y0}, {R.X1, R.Y0}, {R.X1, R.Y1}, {R.X0, R.Y1}}},
+                              {},
+                              false,
+                              R,
+                              0});
+    }
+    for (TItem& It : Items) {
         constexpr double Grow = 1e-7;
         It.Bounds.X0 -= Grow;
         It.Bounds.Y0 -= Grow;
@@ -518,7 +532,6 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
         const long double DX = std::max<long double>({It.Bounds.X0 - LX, 0, LX - It.Bounds.X1});
         const long double DY = std::max<long double>({It.Bounds.Y0 - LY, 0, LY - It.Bounds.Y1});
         It.Dist2 = DX * DX + DY * DY;
-        Items.push_back(It);
     }
 
     // An obstacle that lies wholly in the shadows already subtracted casts its whole shadow
@@ -545,12 +558,12 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     auto shadowOf = [&](size_t I) -> TPolygon& {
         TItem& It = Items[I];
         if (!It.Planned) {
-            It.Plan = planShadow(LX, LY, *Obstacles[I]);
+            It.Plan = planShadow(LX, LY, It.vertices(), It.N);
             It.Planned = true;
         }
         Shadow.Clear();
         FarEdges.clear();
-        buildShadow(LX, LY, *Obstacles[I], It.Plan, Shadow, &FarEdges);
+        buildShadow(LX, LY, It.vertices(), It.N, It.Plan, Shadow, &FarEdges);
         for (const TSegment& E : FarEdges)
             if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) FarEdgesIn = true;
         return Shadow;
@@ -569,7 +582,7 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
     for (size_t I : Order) {
         if (Region.Contours.empty()) break; // nothing left to darken
         if (MaySkip && regionMissesBox(Region.Contours, Bounds, Items[I].Bounds)) continue;
-        if (Items[I].Plain) {
+        if (!Items[I].V) {
             Batch.push_back(std::move(shadowOf(I).FContours.front()));
             if (Batch.size() >= BatchLimit) flush();
         } else {

@@ -79,12 +79,28 @@ TPolygonList DecomposeWalls(const TBitmap32& Map, int32_t& WallCount);
 TPolygonList TraceWallOutlines(const TBitmap32& Map);
 constexpr int MaxWallCorners = 10000;
 
-long double Cross(long double A, long double B, long double C, long double D);
-long double Dot(long double A, long double B, long double C, long double D);
+inline long double Cross(long double A, long double B, long double C, long double D) {
+    return A * D - B * C;
+}
+inline long double Dot(long double A, long double B, long double C, long double D) {
+    return A * C + B * D;
+}
 long double VectorLength(long double A, long double B);
-int32_t SignOf(long double X);
+inline int32_t SignOf(long double X) {
+    return X < 0 ? -1 : X > 0 ? 1 : 0;
+}
 // Orders directions by their angle from +x turning towards +y: -1 before, +1 after, 0 same.
-int32_t CompareAngle(long double UX, long double UY, long double VX, long double VY);
+inline int32_t CompareAngle(long double UX, long double UY, long double VX, long double VY) {
+    if (UY < 0 && VY > 0) return 1;
+    if (UY > 0 && VY < 0) return -1;
+    const long double G = SignOf(UX) * UX * UX / (UX * UX + UY * UY);
+    const long double H = SignOf(VX) * VX * VX / (VX * VX + VY * VY);
+    if (G == H) return 0;
+    if (G > H) return UY < 0 ? 1 : -1;
+    if (UY > 0) return 1;
+    if (UY < 0) return -1;
+    return VY < 0 ? -1 : 1;
+}
 
 // The shadow that Obstacle (contour 0, convex) casts from the light at (LX, LY): the obstacle
 // and everything behind it out to 1000 times the distance of its corners. Throws

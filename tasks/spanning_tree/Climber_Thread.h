@@ -1,20 +1,47 @@
-// The marker thread of the field: walks a marker along every edge of the drawn tree.
+// The marker thread of the field: after each calculation a marker walks every edge of the drawn
+// tree from its first point to its second, half a pixel every 50 ms.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "graphics.h"
 #include "thread.h"
 
-// The mode the window starts every worker in (the marker animation).
+// Set by the constructor; 2 selects the marker animation, the only mode the window uses.
 extern int32_t ClimberMode;
+// The state shared by the worker and PlaceMarkers, one set for the program (at most one worker
+// exists at a time). PlaceMarkers reads it while the worker waits in its synchronised call.
+extern std::vector<long double> MarkerX, MarkerY;
+extern std::vector<char> Restart;
+extern std::vector<int32_t> Passes;
+extern std::vector<std::unique_ptr<TRotLayer>> MarkerSprites;
+
+// The angle a marker layer is given for an edge from (Xu, Yu) to (Xv, Yv): the picture's
+// rightward axis then points along the edge on the screen (y pointing down).
+float MarkerAngle(int32_t Xu, int32_t Yu, int32_t Xv, int32_t Yv);
 
 class TClimber final : public qor::TThread {
 public:
-    // Runs at once unless CreateSuspended; Mode 2 is the marker animation.
+    // Runs at once unless CreateSuspended.
     TClimber(bool CreateSuspended, int32_t Mode);
     // Terminates the worker and waits for it, serving its pending synchronised calls.
     ~TClimber() override;
 
 protected:
     void Execute() override;
+
+private:
+    struct Edge {
+        int32_t Xu, Yu, Xv, Yv;
+    };
+    // Whether markers may walk now (read on either thread).
+    static bool AnimationCondition();
+    void PrepareMarker(int32_t Edge);
+    void PlaceMarkers();
+
+    // Taken on the user-interface thread at set-up: the tree's edges and the marker picture.
+    std::vector<Edge> edges_;
+    TBitmap32 picture_;
 };

@@ -15,6 +15,7 @@
 
 #include "Climber_Thread.h"
 #include "application.h"
+#include "font_substitutes.h"
 #include "help_window.h"
 #include "kesta_texts.h"
 #include "main.h"
@@ -121,11 +122,12 @@ QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
 // disabled.
 class TInputBlocker : public QObject {
 public:
-    explicit TInputBlocker(TfrmKesta* form) : QObject(form), form_(form) {}
+    explicit TInputBlocker(QWidget* form) : QObject(form), form_(form) {}
+    int blocked = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (form_->FInputBlocked == 0 || !isUserInput(event->type())) return false;
+        if (blocked == 0 || !isUserInput(event->type())) return false;
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             QWidget* top = w->window();
             return top == form_ ||
@@ -135,7 +137,7 @@ protected:
     }
 
 private:
-    TfrmKesta* form_;
+    QWidget* form_;
 };
 
 void TfrmKesta::setWindowEnabled(bool Enabled) {
@@ -144,6 +146,7 @@ void TfrmKesta::setWindowEnabled(bool Enabled) {
     } else if (FInputBlocked > 0) {
         --FInputBlocked;
     }
+    if (FBlocker) FBlocker->blocked = FInputBlocked;
 }
 
 TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
@@ -181,7 +184,9 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
     btnSave = ui->btnSave;
     ImgView = ui->ImgView;
 
-    // Tahoma of 11 pixels; the record label in the link colour.
+    // Tahoma of 11 pixels (or the installed font closest to it); the record label in the link
+    // colour.
+    qorhelp::installFontSubstitutes();
     QFont f = font();
     f.setFamilies({"Tahoma"});
     f.setPixelSize(11);
@@ -199,6 +204,10 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
 }
 
 TfrmKesta::~TfrmKesta() {
+    // The filters call into this window: they go before it is only a QWidget any more.
+    delete FRecordFilter;
+    delete FBlocker;
+    FBlocker = nullptr;
     if (!FDestroyed) FormDestroy();
     if (frmKesta == this) frmKesta = nullptr;
 }
@@ -217,8 +226,10 @@ void TfrmKesta::wireControls() {
     connect(N7, &QAction::triggered, this, [this] { N7Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(N9, &QAction::triggered, this, [this] { N9Click(); });
-    lblRecord->installEventFilter(new RecordLabelFilter(this));
-    qApp->installEventFilter(new TInputBlocker(this));
+    FRecordFilter = new RecordLabelFilter(this);
+    lblRecord->installEventFilter(FRecordFilter);
+    FBlocker = new TInputBlocker(this);
+    qApp->installEventFilter(FBlocker);
     lblRecord->setMouseTracking(true);
     ImgView->OnMouseMove = [this](int x, int y) { ImgViewMouseMove(x, y); };
     ImgView->OnMouseLeave = [this] { ImgViewMouseLeave(); };

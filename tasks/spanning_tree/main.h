@@ -21,6 +21,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TClimber;
+class TInputBlocker;
 namespace Ui {
 class frmKesta;
 }
@@ -177,12 +178,13 @@ private:
     // The window takes no input while disabled. Unlike QWidget::setEnabled this leaves the
     // controls' look alone, so a calculation does not repaint the whole window twice.
     void setWindowEnabled(bool Enabled);
-    friend class TInputBlocker;
 
     std::unique_ptr<Ui::frmKesta> ui;
     bool FDestroyed = false;
     int FCalculating = 0;
-    int FInputBlocked = 0; // inside the solver (its message pump may run events)
+    int FInputBlocked = 0;
+    TInputBlocker* FBlocker = nullptr; // children of the window
+    QObject* FRecordFilter = nullptr;  // inside the solver (its message pump may run events)
     bool FCloseRequested = false;
 };
 

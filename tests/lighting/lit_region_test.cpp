@@ -147,8 +147,8 @@ TEST(LitRegion, TangentTableIsBounded) {
     EXPECT_NE(errorOf(0, -1000000, zigzag(150)).find("tangent"), std::string::npos);
 }
 
-// Rectangles, a diamond and a triangle, lights in and around the field: the region is the set
-// that one plain difference per obstacle in list order gives, or both fail alike.
+// Rectangles, stacked ones among them, a diamond and triangles, lights in and around the field: the
+// region is the set that one plain difference per obstacle in list order gives, or both fail alike.
 TEST(LitRegion, SameSetAsOneDifferencePerObstacle) {
     SetFieldSize(10, 8);
     const TPolygonList Obstacles = list({cell(1, 1),
@@ -157,6 +157,12 @@ TEST(LitRegion, SameSetAsOneDifferencePerObstacle) {
                                          {{1, 6}, {3, 4}, {3, 6}},
                                          {{8, 5}, {8, 7}, {9, 7}, {9, 5}},
                                          cell(6, 6),
+                                         // stacked runs, a light may stand inside their seam
+                                         cell(9, 1),
+                                         cell(9, 2),
+                                         cell(9, 3),
+                                         {{3, 6}, {5, 6}, {5, 7}, {3, 7}},
+                                         {{5, 8}, {3, 8}, {3, 7}, {5, 7}},
                                          // a long sliver whose shadow ends inside the field
                                          {{-299, 1}, {301, -1}, {301, -2}}});
     auto plain = [&](int X, int Y) {

@@ -120,6 +120,18 @@ TEST(Bitmap32, DrawToClipsAtEveryEdge) {
     }
 }
 
+TEST(Bitmap32, StretchedDrawingTakesTheNearestPixel) {
+    TBitmap32 src, dst(6, 3);
+    fill(src, {{0xFF000001, 0xFF000002}, {0xFF000003, 0xFF000004}});
+    dst.Clear(0);
+    src.DrawTo(dst, 1, 0, 5, 3); // 2 x 2 into 4 x 3 at (1, 0)
+    const TColor32 expected[3][6] = {{0, 1, 1, 2, 2, 0}, {0, 3, 3, 4, 4, 0}, {0, 3, 3, 4, 4, 0}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(dst.Pixel(x, y), expected[y][x] ? 0xFF000000 | expected[y][x] : 0u)
+                << x << "," << y;
+}
+
 TEST(Bitmap32, AssignCopiesPixelsAndSettingsIndependently) {
     TBitmap32 a(2, 1), b;
     a.SetPixel(0, 0, 0x11223344);

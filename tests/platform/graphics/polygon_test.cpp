@@ -245,6 +245,31 @@ TEST(Polygon32, RegionBandIsAboutOnePixelWide) {
     EXPECT_NEAR(cov(b, 19, 19), 64, 3);
 }
 
+TEST(Polygon32, BandOfTheDarkFloorHasNoNotchesAtItsCorners) {
+    // The hint's band: grown by -0.1 units with sharpness 0, even-odd, 2 pixels wide.
+    TPolygon32 speck; // a dark square from (1, 1) to (3, 3) in grid units
+    for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {3, 3}, {1, 3}})
+        speck.Add(FixedPoint(x, y));
+    speck.Antialiased = true;
+    speck.AntialiasMode = am32times;
+    auto band = speck.Outline()->Grow(-6554, 0);
+    TAffineTransformation t;
+    t.Scale(10, 10);
+    t.Translate(10, 10);
+    TBitmap32 b(50, 50);
+    b.Clear(0);
+    band->DrawFill(b, 0xFFFFFF00, &t);
+    // Screen square 20..40; the band runs from 19 to 21 around it, corners included.
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool inner = x >= 21 && x < 39 && y >= 21 && y < 39;
+            const bool outer = x >= 19 && x < 41 && y >= 19 && y < 41;
+            const bool corner = (x == 19 || x == 40) && (y == 19 || y == 40); // bevelled
+            if (corner) continue;
+            EXPECT_EQ(cov(b, x, y), outer && !inner ? 255 : 0) << x << "," << y;
+        }
+}
+
 TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
     TBitmap32 once(30, 10), twice(30, 10);
     once.Clear(0xFFFFFFFF);
@@ -256,12 +281,15 @@ TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
     p.DrawEdge(once, 0x80000000); // open: one segment
     p.Closed = true;
     p.DrawEdge(twice, 0x80000000); // closed two-point line: there and back
-    // The line lies from y 4.5 to 5.5: not antialiased it takes row 4 (centre 4.5).
-    EXPECT_EQ(once.Pixel(10, 4), 0xFF7F7F7Fu);
-    EXPECT_EQ(once.Pixel(10, 5), 0xFFFFFFFFu);
-    EXPECT_EQ(twice.Pixel(10, 4), color32::blend(0x80000000, 0xFF7F7F7F, 255));
-    EXPECT_EQ(once.Pixel(3, 4), 0xFFFFFFFFu);
-    EXPECT_EQ(once.Pixel(25, 4), 0xFFFFFFFFu);
+    // The line lies from y 4.5 to 5.5: not antialiased it takes row 5 (centre 5.5).
+    EXPECT_EQ(once.Pixel(10, 5), 0xFF7F7F7Fu);
+    EXPECT_EQ(once.Pixel(10, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(once.Pixel(10, 6), 0xFFFFFFFFu);
+    EXPECT_EQ(twice.Pixel(10, 5), color32::blend(0x80000000, 0xFF7F7F7F, 255));
+    EXPECT_EQ(once.Pixel(4, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(once.Pixel(5, 5), 0xFF7F7F7Fu);
+    EXPECT_EQ(once.Pixel(24, 5), 0xFF7F7F7Fu);
+    EXPECT_EQ(once.Pixel(25, 5), 0xFFFFFFFFu);
 
     // Draw: the fill and then its edges.
     TBitmap32 d(20, 20);
@@ -271,8 +299,11 @@ TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
         sq.Add(FixedPoint(x, y));
     sq.Draw(d, 0xFF00FF00, 0xFFFF0000);
     EXPECT_EQ(d.Pixel(10, 10), 0xFFFF0000u);
-    EXPECT_EQ(d.Pixel(10, 4), 0xFF00FF00u);
-    EXPECT_EQ(d.Pixel(4, 10), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(10, 5), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(5, 10), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(15, 10), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(10, 15), 0xFF00FF00u);
+    EXPECT_EQ(d.Pixel(10, 4), 0u);
     EXPECT_EQ(d.Pixel(2, 2), 0u);
 }
 
@@ -340,6 +371,20 @@ TEST(Polygon32, DegenerateInputDrawsNothing) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             EXPECT_EQ(b.Pixel(x, y), 0u);
+    // Beyond any range: infinite after the transformation, or at the limits of 16.16.
+    TAffineTransformation huge;
+    huge.Scale(1e300, 1e300);
+    far.Antialiased = true;
+    far.DrawFill(b, 0xFFFFFFFF, &huge);
+    far.Draw(b, 0xFFFFFFFF, 0xFFFFFFFF, &huge);
+    TPolygon32 limits;
+    limits.Antialiased = true;
+    for (auto [x, y] : {std::pair{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, 0}})
+        limits.Add({x, y});
+    limits.Outline()->Grow(FixedOne)->DrawFill(b, 0xFFFFFFFF);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(b.Pixel(x, y), 0u) << x << "," << y;
     TBitmap32 none;
     far.DrawFill(none, 0xFFFFFFFF); // an empty bitmap is left alone
 }

@@ -1,4 +1,5 @@
 // Layers and views: composition order, paint handlers, mouse routing, turned markers.
+#include <QCoreApplication>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -150,6 +151,34 @@ TEST(ImageView, MovesAndTheControlsOwnPicture) {
     EXPECT_EQ(out.Pixel(4, 2), 0xFF000000u);
     image.SetAutoSize(true);
     EXPECT_EQ(image.size(), QSize(4, 3));
+}
+
+TEST(ImageView, RepaintsWhenALayersBitmapReportsAChange) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* E) override {
+            paints += E->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    TImgView32 view;
+    view.resize(20, 20);
+    auto* layer = addLayer(view, 0, 0, 20, 20, 0xFFFFFFFF);
+    view.installEventFilter(&counter);
+    view.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    layer->Bitmap()->BeginUpdate();
+    layer->Bitmap()->Clear(0xFF000000);
+    layer->Bitmap()->EndUpdate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << "nothing reported yet";
+    layer->Bitmap()->Changed();
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(view.grab().toImage().pixel(5, 5), 0xFF000000u) << "the screen shows the change";
 }
 
 TEST(LayerCollection, ChangesOfLayersAndTheirBitmapsAskForARepaint) {

@@ -1,0 +1,312 @@
+// The running window driven with the mouse: editing, record, files, autosave, settings, texts.
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "kesta_fixture.h"
+#include "kesta_program.h"
+
+namespace {
+std::string cp(const char* utf8) {
+    return cp1251::fromQString(QString::fromUtf8(utf8));
+}
+std::vector<std::pair<int, int>> pts(std::initializer_list<std::pair<int, int>> l) {
+    return l;
+}
+} // namespace
+
+TEST_F(KestaTest, ClickAddsAPointAndRecalculates) {
+    start();
+    click(27, 25); // snaps to (26, 26)
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}}));
+    EXPECT_EQ(form->lblPoints->text(), QString::fromUtf8("Точек на поле: 1"));
+    EXPECT_EQ(form->FCurLength, 0.0L);
+    click(26, 91);
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {26, 91}}));
+    EXPECT_EQ(form->FCurLength, 65.0L);
+    EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: 5,00"));
+    EXPECT_FALSE(form->btnReCalc->isEnabled());
+    EXPECT_TRUE(form->FClimberAllowed);
+    auto sav = readStore("kesta.sav");
+    EXPECT_EQ(sav->ReadInteger("points/count", 0, 0), 2);
+    EXPECT_EQ(sav->ReadInteger("points/y_pos", 0, 2), 91);
+
+    // A click on a point without moving it is a change: wiped and computed again.
+    click(26, 91);
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {26, 91}}));
+    EXPECT_EQ(form->FCurLength, 65.0L);
+    // Right press on a free node, a middle press anywhere: nothing changes.
+    click(200, 200, Qt::RightButton);
+    click(26, 26, Qt::MiddleButton);
+    EXPECT_EQ(fieldPoints().size(), 2u);
+}
+
+TEST_F(KestaTest, WithoutAutomaticRecalculationAChangeIsSavedAndTheButtonEnabled) {
+    start();
+    form->chkAuto->setChecked(false);
+    click(26, 26);
+    click(65, 26);
+    EXPECT_EQ(form->FCurLength, 0.0L);
+    EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+    EXPECT_TRUE(form->btnReCalc->isEnabled());
+    EXPECT_EQ(readStore("kesta.sav")->ReadInteger("points/count", 0, 0), 2);
+    QTest::mouseClick(form->btnReCalc, Qt::LeftButton);
+    EXPECT_EQ(form->FCurLength, 39.0L);
+    EXPECT_FALSE(form->btnReCalc->isEnabled());
+    // Ticking the box saves both settings at once and recalculates.
+    form->chkAuto->setChecked(true);
+    auto set = readStore("kesta.set");
+    EXPECT_TRUE(set->ReadBool("/settings/AutoUpdate", false, 0));
+}
+
+TEST_F(KestaTest, DragMovesAPointAndADropOnATakenNodePutsItBack) {
+    start();
+    click(26, 26);
+    click(130, 130);
+    press(26, 26);
+    EXPECT_TRUE(form->FDragActive);
+    EXPECT_EQ(DragIndex, 0);
+    move(60, 70);
+    EXPECT_EQ(form->FCursorPoint->GetX(), 60);                  // the picture follows the mouse
+    EXPECT_EQ(fieldPoints()[0], (std::pair<int, int>{65, 65})); // the point sits on the node
+    // A right press while dragging never deletes the dragged point.
+    QTest::mousePress(view(), Qt::RightButton, Qt::NoModifier, QPoint(60, 70));
+    QTest::mouseRelease(view(), Qt::RightButton, Qt::NoModifier, QPoint(60, 70));
+    EXPECT_EQ(form->FPoints->Count(), 2);
+    move(61, 64);
+    release(61, 64);
+    EXPECT_FALSE(form->FDragActive);
+    EXPECT_EQ(DragIndex, -1);
+    EXPECT_EQ(fieldPoints(), pts({{65, 65}, {130, 130}}));
+
+    // Onto the other point: back where the drag began.
+    press(65, 65);
+    move(131, 129);
+    release(131, 129);
+    EXPECT_EQ(fieldPoints(), pts({{65, 65}, {130, 130}}));
+    // A release beyond the edge lands on the border node.
+    press(65, 65);
+    move(600, 10);
+    release(600, 10);
+    EXPECT_EQ(fieldPoints()[0], (std::pair<int, int>{429, 13}));
+}
+
+TEST_F(KestaTest, RightPressRemovesAPoint) {
+    start();
+    click(26, 26);
+    click(52, 26);
+    click(78, 26);
+    click(52, 26, Qt::RightButton);
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {78, 26}}));
+    EXPECT_EQ(form->FCurLength, 52.0L);
+    click(26, 26, Qt::RightButton);
+    EXPECT_EQ(form->FPoints->Count(), 1);
+    EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+    EXPECT_EQ(readStore("kesta.sav")->ReadInteger("points/count", 0, 0), 1);
+}
+
+TEST_F(KestaTest, NineteenClickedPointsMakeARecordAndTheTwentiethPressChangesNothing) {
+    start();
+    auto a = spread19();
+    a[0] = {429, 13};
+    for (auto [x, y] : a)
+        click(x, y);
+    ASSERT_EQ(form->FPoints->Count(), 19);
+    const long double la = treeLength(a);
+    EXPECT_EQ(form->FCurLength, la);
+    auto rec = readStore("kesta.rec");
+    EXPECT_EQ(rec->ReadInteger("points/count", 0, 0), 19);
+    EXPECT_EQ(rec->ReadString("/Certificate/line", "", 0),
+              cp("Кеста-1, длина дерева: ") + kestaNumber(la / 13));
+    ASSERT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 1u);
+    EXPECT_TRUE(form->lblRecord->isEnabled());
+
+    click(221, 234); // a free node
+    EXPECT_EQ(form->FPoints->Count(), 19);
+    EXPECT_EQ(form->FCurLength, la);
+
+    // Moving that point to the corner lengthens the tree: a new record.
+    auto b = a;
+    b[0] = {13, 13};
+    ASSERT_GT(treeLength(b), la);
+    press(a[0].first, a[0].second);
+    move(13, 13);
+    release(13, 13);
+    EXPECT_EQ(form->FCurLength, treeLength(b));
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 2u);
+    EXPECT_EQ(BestLength, treeLength(b));
+}
+
+TEST_F(KestaTest, SaveAndLoadThroughTheDialogs) {
+    start();
+    // Nothing to save: a warning and no dialog.
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    ASSERT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 1u);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox)[0].flags & 0xF0, 0x30u);
+    EXPECT_TRUE(uiseam::shown(uiseam::Kind::SaveDialog).empty());
+
+    click(26, 26);
+    click(26, 91);
+    click(91, 91);
+    const std::string saved = (home.documents() / "three.qor-kesta").string();
+    script.file(saved);
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    {
+        TIniNameValueTree f(saved, TIniNameValueTree::Access::ReadOnly);
+        EXPECT_EQ(f.ReadInteger("points/count", 0, 0), 3);
+        EXPECT_EQ(f.ReadInteger("points/x_pos", 0, 3), 91);
+        EXPECT_EQ(f.ReadInteger("/etc/level", 0, 0), 1);
+        EXPECT_NEAR(double(f.ReadFloat("points/length", 0, 0)), 130.0, 1e-9);
+    }
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), 1u);
+
+    // Corrupted counts: the error box, the field as it was. Each load first asks (Yes).
+    const std::string zero = writePointFile("zero.qor-kesta", "0", {});
+    const std::string twenty = writePointFile("twenty.qor-kesta", "20", {});
+    const std::string none = writePointFile("none.qor-kesta", "", {{13, 13}});
+    for (const std::string& f : {zero, twenty, none}) {
+        script.button(shell::IDYES).file(f);
+        QTest::mouseClick(form->btnLoad, Qt::LeftButton);
+        auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+        EXPECT_EQ(boxes.back().text,
+                  cp("Файл повреждён или не содержит набора точек (допустимо от 1 до 19 точек)."));
+        EXPECT_EQ(boxes.back().flags & 0xF0, 0x10u);
+        EXPECT_EQ(fieldPoints().size(), 3u) << f;
+    }
+    // No to the question: no dialog opens.
+    const size_t dialogs = uiseam::shown(uiseam::Kind::OpenDialog).size();
+    script.button(shell::IDNO);
+    QTest::mouseClick(form->btnLoad, Qt::LeftButton);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::OpenDialog).size(), dialogs);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).back().flags & 0xFFF, 0x34u);
+
+    // Off-grid coordinates snap; points beyond the field land on the border.
+    const std::string odd = writePointFile("odd.qor-kesta", "2", {{20, 20}, {1000, 5}});
+    const std::string before = qortest::readFile(odd);
+    script.button(shell::IDYES).file(odd);
+    QTest::mouseClick(form->btnLoad, Qt::LeftButton);
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {429, 13}}));
+    EXPECT_EQ(form->FCurLength, std::sqrt(403.0L * 403.0L + 13.0L * 13.0L));
+    EXPECT_EQ(qortest::readFile(odd), before); // the chosen file is never written
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), 2u);
+
+    // Saving 1 point over the file of 3 keeps the old higher entries.
+    click(26, 26, Qt::RightButton);
+    script.file(saved);
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    TIniNameValueTree f(saved, TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(f.ReadInteger("points/count", 0, 0), 1);
+    EXPECT_EQ(f.ReadInteger("points/x_pos", 0, 1), 429);
+    EXPECT_EQ(f.ReadInteger("points/x_pos", 0, 3), 91);
+}
+
+TEST_F(KestaTest, AutosaveIsRestoredAtTheNextStartAndClearingEmptiesIt) {
+    start();
+    click(26, 26);
+    click(26, 91);
+    click(91, 91);
+    form.reset();
+    ShutdownTask();
+
+    start();
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {26, 91}, {91, 91}}));
+    EXPECT_EQ(form->FCurLength, 130.0L);
+    EXPECT_EQ(form->lblPoints->text(), QString::fromUtf8("Точек на поле: 3"));
+
+    // Clearing asks with No as default; No keeps everything, Yes empties field and autosave.
+    script.button(shell::IDNO);
+    QTest::mouseClick(form->btnClear, Qt::LeftButton);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).back().flags & 0xF00, 0x100u);
+    EXPECT_EQ(fieldPoints().size(), 3u);
+    script.button(shell::IDYES);
+    QTest::mouseClick(form->btnClear, Qt::LeftButton);
+    EXPECT_EQ(fieldPoints().size(), 0u);
+    EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: 0"));
+    EXPECT_EQ(readStore("kesta.sav")->ReadInteger("points/count", -1, 0), 0);
+    form.reset();
+    ShutdownTask();
+    start();
+    EXPECT_EQ(fieldPoints().size(), 0u);
+}
+
+TEST_F(KestaTest, SettingsAreStoredAndAppliedAtStart) {
+    start();
+    // A fixed client area of 620 by 440 beside the menu, no maximise button.
+    EXPECT_EQ(form->centralWidget()->size(), QSize(620, 440));
+    EXPECT_EQ(form->ImgView->geometry(), QRect(0, 0, 440, 440));
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form->lblAllPoints->text(), QString::fromUtf8("Всего точек: 19"));
+    EXPECT_EQ(form->lblRecord->text(), QString::fromUtf8("Рекорд: 0"));
+    EXPECT_TRUE(form->chkAuto->isChecked());
+    EXPECT_TRUE(form->chkClimber->isChecked());
+    EXPECT_FALSE(form->btnReCalc->isEnabled());
+    EXPECT_FALSE(form->lblRecord->isEnabled());
+    EXPECT_EQ(helpShown, 1); // the statement at the first start
+    click(26, 26);
+    click(26, 91);
+    form->chkAuto->setChecked(false);
+    form->chkClimber->setChecked(false);
+    form.reset(); // saves the settings
+    ShutdownTask();
+    auto set = readStore("kesta.set");
+    EXPECT_FALSE(set->ReadBool("/settings/AutoUpdate", true, 0));
+    EXPECT_FALSE(set->ReadBool("/settings/Climber", true, 0));
+
+    start();
+    EXPECT_EQ(form->FCurLength, 65.0L); // the restored field is computed all the same
+    EXPECT_FALSE(form->chkAuto->isChecked());
+    EXPECT_FALSE(form->chkClimber->isChecked());
+    EXPECT_TRUE(form->btnReCalc->isEnabled());
+}
+
+TEST_F(KestaTest, MissingTextsShowDashes) {
+    std::filesystem::remove(home.cwd() / "kesta-1.loc");
+    start();
+    EXPECT_EQ(form->windowTitle(), " - ");
+    EXPECT_EQ(form->btnReCalc->text(), " - ");
+    EXPECT_EQ(form->lblAllPoints->text(), " -  19");
+    EXPECT_EQ(form->lblPoints->text(), " -  0");
+    EXPECT_EQ(form->N1->title(), " - ");
+    click(26, 26);
+    click(26, 91);
+    EXPECT_EQ(form->lblCurrentLength->text(), " -  5,00");
+}
+
+TEST_F(KestaTest, RecordLabelPutsTheRecordBackOnTheField) {
+    start();
+    auto a = spread19();
+    placePoints(a);
+    form->Recalculate(true, true);
+    ASSERT_TRUE(form->lblRecord->isEnabled());
+    script.button(shell::IDYES);
+    QTest::mouseClick(form->lblRecord, Qt::LeftButton);
+    ASSERT_EQ(form->FPoints->Count(), 19);
+    EXPECT_EQ(form->FCurLength, treeLength(a));
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 2u); // the record's, the question
+}
+
+TEST_F(KestaTest, ProgramEndToEnd) {
+    int rc = RunKesta1([this](TfrmKesta& w) {
+        form.reset(&w); // the helpers drive this window
+        QCoreApplication::processEvents();
+        for (auto [x, y] : spread19())
+            click(x, y);
+        w.chkClimber->setChecked(false);
+        w.N7->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.isVisible());
+        (void)form.release();
+        return 7;
+    });
+    EXPECT_EQ(rc, 7);
+    auto sav = readStore("kesta.sav");
+    EXPECT_EQ(sav->ReadInteger("points/count", 0, 0), 19);
+    auto rec = readStore("kesta.rec");
+    EXPECT_EQ(rec->ReadInteger("points/count", 0, 0), 19);
+    EXPECT_NE(rec->ReadString("/Certificate/line", "", 0), "");
+    auto set = readStore("kesta.set");
+    EXPECT_TRUE(set->ReadBool("/settings/AutoUpdate", false, 0));
+    EXPECT_FALSE(set->ReadBool("/settings/Climber", true, 0));
+    EXPECT_TRUE(std::filesystem::exists(dataFile("kesta.stat")));
+}

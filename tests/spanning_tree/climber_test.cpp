@@ -6,6 +6,17 @@
 #include "kesta_fixture.h"
 
 namespace {
+// The window is set up as at its first showing but not shown: Qt paints large images on its
+// own thread pool, synchronised by locks that ThreadSanitizer cannot see in an uninstrumented
+// Qt, and these tests are about our threads.
+class ClimberTest : public KestaTest {
+protected:
+    void startUnshown() {
+        form = std::make_unique<TfrmKesta>();
+        form->FormShow();
+    }
+};
+
 // Runs the event loop (which serves the worker's synchronised calls) until Done or a time-out.
 template <class F> bool pumpUntil(F done, int ms = 5000) {
     QElapsedTimer t;
@@ -30,8 +41,8 @@ TEST(ClimberAngle, FacesFromTheFirstPointToTheSecond) {
     EXPECT_FLOAT_EQ(MarkerAngle(5, 5, 5, 5), 90); // coinciding points count as "up"
 }
 
-TEST_F(KestaTest, MarkerWalksAnEdgeOnceAndTheWorkerEnds) {
-    start();
+TEST_F(ClimberTest, MarkerWalksAnEdgeOnceAndTheWorkerEnds) {
+    startUnshown();
     ASSERT_TRUE(form->chkClimber->isChecked());
     placePoints({{13, 13}, {26, 13}});
     form->Recalculate(true, false);
@@ -53,8 +64,8 @@ TEST_F(KestaTest, MarkerWalksAnEdgeOnceAndTheWorkerEnds) {
         EXPECT_FALSE(form->FMarkerLayers[s]->Visible());
 }
 
-TEST_F(KestaTest, UntickingFreezesAndHidesTheMarkersTickingLetsThemGoOn) {
-    start();
+TEST_F(ClimberTest, UntickingFreezesAndHidesTheMarkersTickingLetsThemGoOn) {
+    startUnshown();
     placePoints({{13, 13}, {429, 13}});
     form->Recalculate(true, false);
     TRotLayer* layer = form->FMarkerLayers[0];
@@ -72,9 +83,9 @@ TEST_F(KestaTest, UntickingFreezesAndHidesTheMarkersTickingLetsThemGoOn) {
     EXPECT_GE(layer->Position().X, frozen);
     EXPECT_LE(layer->Position().X, frozen + 1.0f);
     // An edit stops the markers at once; the next recalculation replaces the worker.
-    press(221, 221);
+    form->LayerMouseDown(nullptr, mbLeft, 221, 221);
     EXPECT_FALSE(layer->Visible());
     EXPECT_FALSE(form->FClimberAllowed);
-    release(221, 221);
+    form->LayerMouseUp(nullptr, mbLeft, 221, 221);
     EXPECT_TRUE(form->FClimberAllowed);
 }

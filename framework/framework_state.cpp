@@ -12,6 +12,21 @@ FrameworkState::~FrameworkState() {
         (void)SplashForm.release();
         (void)fmHelp.release();
     }
+    // A program that never reached ShutdownTask still ends in its order: the windows (which may
+    // still write settings), then the stores, then the texts.
+    fmHelp.reset();
+    SplashForm.reset();
+    releaseStoresAndTexts();
+}
+
+void FrameworkState::releaseStoresAndTexts() {
+    SettingsStore.reset();
+    StatisticsStore.reset();
+    AutosaveStore.reset();
+    RecordStore.reset();
+    TaskLocalization = nullptr;
+    OwnTaskLocalization.reset();
+    CommonLocalization.reset();
 }
 
 FrameworkState& frameworkState() {

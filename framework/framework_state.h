@@ -46,6 +46,10 @@ struct FrameworkState {
     std::unique_ptr<QWidget> fmHelp; // the help window, set by its first showing
 
     bool started() const { return CommonLocalization != nullptr; }
+
+    // Writes back and frees the settings, statistics, autosave and record stores, then frees the
+    // task and the common localisation: the order of the program's end.
+    void releaseStoresAndTexts();
 };
 
 FrameworkState& frameworkState();

@@ -73,6 +73,9 @@ bool writeFileAtomically(const std::string& fileName, const std::string& bytes) 
     struct stat st {};
     bool existed = ::stat(target.c_str(), &st) == 0;
     if (existed) {
+        // The rename would replace even a file the user may not write; written in place, such a
+        // file stays as it is, and so it does here.
+        if (::access(target.c_str(), W_OK) != 0) return false;
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -102,7 +105,8 @@ TIniNameValueTree::~TIniNameValueTree() {
     if (access_ == Access::ReadWrite) Flush();
 }
 
-std::string TIniNameValueTree::MakeFullKey(const std::string& Key, int32_t Index, const std::string& Prefix) const {
+std::string TIniNameValueTree::MakeFullKey(const std::string& Key, int32_t Index,
+                                           const std::string& Prefix) const {
     const std::string& prefix = Prefix.empty() ? RootPath : Prefix;
     std::string key = Key;
     if (Index != 0) {
@@ -117,7 +121,8 @@ std::string TIniNameValueTree::MakeFullKey(const std::string& Key, int32_t Index
     return prefix + key;
 }
 
-void TIniNameValueTree::SplitKey(const std::string& FullKey, std::string& Section, std::string& Name) {
+void TIniNameValueTree::SplitKey(const std::string& FullKey, std::string& Section,
+                                 std::string& Name) {
     Section.clear();
     Name.clear();
     std::size_t p = FullKey.rfind('/');
@@ -131,7 +136,8 @@ void TIniNameValueTree::SplitKey(const std::string& FullKey, std::string& Sectio
     Name = FullKey.substr(p + 1);
 }
 
-std::optional<std::string_view> TIniNameValueTree::lookup(const std::string& Key, int32_t Index) const {
+std::optional<std::string_view> TIniNameValueTree::lookup(const std::string& Key,
+                                                          int32_t Index) const {
     std::string section, name;
     SplitKey(MakeFullKey(Key, Index, ""), section, name);
     return IniFile->find(section, name);
@@ -143,7 +149,8 @@ void TIniNameValueTree::store(const std::string& Key, int32_t Index, const std::
     IniFile->set(section, name, text);
 }
 
-std::string TIniNameValueTree::ReadString(const std::string& Key, const std::string& Default, int32_t Index) {
+std::string TIniNameValueTree::ReadString(const std::string& Key, const std::string& Default,
+                                          int32_t Index) {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     return v ? std::string(*v) : Default;
@@ -175,14 +182,16 @@ TDateTime TIniNameValueTree::ReadTime(const std::string& Key, TDateTime Default,
     return valuetext::parseTime(*v).value_or(Default);
 }
 
-TDateTime TIniNameValueTree::ReadDateTime(const std::string& Key, TDateTime Default, int32_t Index) {
+TDateTime TIniNameValueTree::ReadDateTime(const std::string& Key, TDateTime Default,
+                                          int32_t Index) {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v || v->empty()) return Default;
     return valuetext::parseDateTime(*v).value_or(Default);
 }
 
-long double TIniNameValueTree::ReadFloat(const std::string& Key, long double Default, int32_t Index) {
+long double TIniNameValueTree::ReadFloat(const std::string& Key, long double Default,
+                                         int32_t Index) {
     if (Key.empty()) return Default;
     // The document works in doubles: the default comes back rounded to one.
     const double def = static_cast<double>(Default);
@@ -192,7 +201,8 @@ long double TIniNameValueTree::ReadFloat(const std::string& Key, long double Def
     return f ? static_cast<long double>(static_cast<double>(*f)) : def;
 }
 
-void TIniNameValueTree::WriteString(const std::string& Key, const std::string& Value, int32_t Index) {
+void TIniNameValueTree::WriteString(const std::string& Key, const std::string& Value,
+                                    int32_t Index) {
     if (Key.empty()) return;
     store(Key, Index, Value);
 }
@@ -224,7 +234,8 @@ void TIniNameValueTree::WriteDateTime(const std::string& Key, TDateTime Value, i
 
 void TIniNameValueTree::WriteFloat(const std::string& Key, long double Value, int32_t Index) {
     if (Key.empty()) return;
-    store(Key, Index, valuetext::formatFloat(static_cast<double>(Value), syslocale::decimalSeparator()));
+    store(Key, Index,
+          valuetext::formatFloat(static_cast<double>(Value), syslocale::decimalSeparator()));
 }
 
 bool TIniNameValueTree::Flush() {

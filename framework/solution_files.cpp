@@ -12,13 +12,20 @@ QWidget* dialogOwner() {
     return QApplication::activeWindow();
 }
 
+// Counts the request, runs the dialog and counts the confirmed choice; false when the user
+// cancelled (or before the start, when there is no dialog).
+bool runCounted(shell::TFileDialog* dialog, const std::string& counterKey) {
+    CountEvent(counterKey + "-click");
+    if (!dialog || !dialog->Execute(dialogOwner())) return false;
+    CountEvent(counterKey);
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<TNameValueTree> SaveDialogStore() {
     FrameworkState& st = frameworkState();
-    CountEvent("/fileoperations/save-click");
-    if (!st.SaveDialog || !st.SaveDialog->Execute(dialogOwner())) return nullptr;
-    CountEvent("/fileoperations/save");
+    if (!runCounted(st.SaveDialog.get(), "/fileoperations/save")) return nullptr;
     try {
         auto store = std::make_unique<TIniNameValueTree>(st.SaveDialog->FileName);
         store->WriteInteger("/etc/level", st.Level, 0);
@@ -30,9 +37,7 @@ std::unique_ptr<TNameValueTree> SaveDialogStore() {
 
 std::unique_ptr<TNameValueTree> LoadDialogStore() {
     FrameworkState& st = frameworkState();
-    CountEvent("/fileoperations/load-click");
-    if (!st.OpenDialog || !st.OpenDialog->Execute(dialogOwner())) return nullptr;
-    CountEvent("/fileoperations/load");
+    if (!runCounted(st.OpenDialog.get(), "/fileoperations/load")) return nullptr;
     try {
         return std::make_unique<TIniNameValueTree>(st.OpenDialog->FileName,
                                                    TIniNameValueTree::Access::ReadOnly);

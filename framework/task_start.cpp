@@ -27,17 +27,6 @@ std::unique_ptr<TIniNameValueTree> openLevelStore(const std::string& fileName, i
     }
 }
 
-// Writes back and frees the stores, then the localisations, in the order of the program's end.
-void releaseStoresAndTexts(FrameworkState& st) {
-    st.SettingsStore.reset();
-    st.StatisticsStore.reset();
-    st.AutosaveStore.reset();
-    st.RecordStore.reset();
-    st.TaskLocalization = nullptr;
-    st.OwnTaskLocalization.reset();
-    st.CommonLocalization.reset();
-}
-
 } // namespace
 
 std::string EditionName(int32_t EditionYear, int32_t Level) {
@@ -60,7 +49,7 @@ void StartTask(int32_t EditionYear, const std::string& TaskName, int32_t Level) 
 
     // A repeated start replaces the previous stores; write them back first so that the new
     // ones read what the old ones held.
-    if (st.started()) releaseStoresAndTexts(st);
+    if (st.started()) st.releaseStoresAndTexts();
 
     st.EditionName = edition;
     st.TaskName = noTask ? edition : TaskName;
@@ -136,7 +125,7 @@ void ShutdownTask() {
     FrameworkState& st = frameworkState();
     st.fmHelp.reset();
     st.SplashForm.reset();
-    releaseStoresAndTexts(st);
+    st.releaseStoresAndTexts();
     st.OpenDialog.reset();
     st.SaveDialog.reset();
     st.EditionName.clear();

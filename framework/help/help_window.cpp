@@ -10,7 +10,6 @@
 #include <cmath>
 #include <utility>
 
-#include "font_substitutes.h"
 #include "ui_fmHelp.h"
 
 namespace {
@@ -29,7 +28,6 @@ int pointsFromPixels(long long pixels, int dotsPerInch) {
 } // namespace qorhelp
 
 TfmHelp::TfmHelp(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::fmHelp>()) {
-    qorhelp::installFontSubstitutes();
     ui_->setupUi(this);
     btClose = ui_->btClose;
     reText = ui_->reText;

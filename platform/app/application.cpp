@@ -3,11 +3,15 @@
 #include <exception>
 
 #include "codepage.h"
+#include "font_substitutes.h"
 #include "uiseam.h"
 
 namespace qor {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Before any window resolves its fonts.
+    installFontSubstitutes();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -9,6 +9,7 @@ namespace qor {
 class Application : public QApplication {
     Q_OBJECT
 public:
+    // Also maps the fonts our layouts and texts name to installed ones of like metrics.
     Application(int& argc, char** argv);
 
     // Dispatches one event. An exception that leaves a handler ends here: its text is shown in

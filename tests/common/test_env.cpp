@@ -1,20 +1,26 @@
 #include "test_env.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace qortest {
 
 namespace {
-const char* const kVars[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
-                             "XDG_DOCUMENTS_DIR", "XDG_CACHE_HOME"};
+const char* const kVars[] = {
+    "HOME",          "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR",
+    "XDG_CACHE_HOME"};
 
 fs::path makeTempDir(const char* tag) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string("qor-") + tag + "-XXXXXX")).string();
+    std::string tmpl =
+        (fs::temp_directory_path() / (std::string("qor-") + tag + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     return tmpl;
 }
@@ -37,7 +43,9 @@ void pointAt(const fs::path& home) {
 }
 } // namespace
 
-void isolateProcess() { pointAt(makeTempDir("proc")); }
+void isolateProcess() {
+    pointAt(makeTempDir("proc"));
+}
 
 TempHome::TempHome() {
     for (const char* v : kVars) {
@@ -68,7 +76,8 @@ TempHome::~TempHome() {
 }
 
 void TempHome::copyLoc(const std::vector<std::string>& names) const {
-    for (const auto& n : names) fs::copy_file(sourceDir() / "loc" / n, cwd_ / n, fs::copy_options::overwrite_existing);
+    for (const auto& n : names)
+        fs::copy_file(sourceDir() / "loc" / n, cwd_ / n, fs::copy_options::overwrite_existing);
 }
 
 void TempHome::writeFile(const fs::path& rel, const std::string& bytes) const {
@@ -84,6 +93,20 @@ std::string readFile(const fs::path& p) {
     return ss.str();
 }
 
-fs::path sourceDir() { return QOR_SOURCE_DIR; }
+fs::path sourceDir() {
+    return QOR_SOURCE_DIR;
+}
+
+void makeUnreadable(const fs::path& p) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (p.string().size() >= sizeof addr.sun_path) throw std::runtime_error("socket path too long");
+    std::strcpy(addr.sun_path, p.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("socket failed");
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    if (!bound || !fs::exists(p)) throw std::runtime_error("cannot bind a socket at " + p.string());
+}
 
 } // namespace qortest

@@ -37,6 +37,9 @@ private:
 };
 
 std::string readFile(const std::filesystem::path& p);
+// Puts a socket at p: a file that exists and that nobody, root included, can open for reading.
+// Throws when it cannot.
+void makeUnreadable(const std::filesystem::path& p);
 std::filesystem::path sourceDir();
 
 } // namespace qortest

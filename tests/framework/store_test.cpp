@@ -25,7 +25,8 @@ private:
     QLocale old_;
 };
 
-std::unique_ptr<TIniNameValueTree> storeOn(const TempHome& h, const std::string& name, const std::string& bytes) {
+std::unique_ptr<TIniNameValueTree> storeOn(const TempHome& h, const std::string& name,
+                                           const std::string& bytes) {
     h.writeFile(name, bytes);
     return std::make_unique<TIniNameValueTree>((h.cwd() / name).string());
 }
@@ -33,7 +34,11 @@ std::unique_ptr<TIniNameValueTree> storeOn(const TempHome& h, const std::string&
 } // namespace
 
 TEST(StoreKeys, FullKeySectionAndName) {
-    struct Case { std::string key; int32_t index; std::string full, section, name; };
+    struct Case {
+        std::string key;
+        int32_t index;
+        std::string full, section, name;
+    };
     const Case cases[] = {
         {"/etc/level", 0, "/etc/level", "/etc/", "level"},
         {"points/x_pos", 3, "/points/x_pos#3", "/points/", "x_pos#3"},
@@ -59,24 +64,59 @@ TEST(StoreKeys, FullKeySectionAndName) {
 }
 
 TEST(StoreValues, IntegerText) {
-    struct Case { const char* text; std::optional<int32_t> value; };
-    const Case cases[] = {
-        {"0x1F", 31}, {"$1F", 31}, {"x1F", 31}, {"X1f", 31}, {"0X1f", 31}, {"-$10", -16},
-        {"$FFFFFFFF", -1}, {"$80000000", INT32_MIN}, {"007", 7}, {"  42", 42}, {"+5", 5},
-        {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX}, {"2147483648", std::nullopt},
-        {"$100000000", std::nullopt}, {"$000000001", 1}, {"12abc", std::nullopt}, {"--5", std::nullopt},
-        {"", std::nullopt}, {"5 ", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt},
-        {"+", std::nullopt}, {"1.0", std::nullopt}, {"true", std::nullopt},
+    struct Case {
+        const char* text;
+        std::optional<int32_t> value;
     };
-    for (const auto& c : cases) EXPECT_EQ(valuetext::parseInteger(c.text), c.value) << c.text;
+    const Case cases[] = {
+        {"0x1F", 31},
+        {"$1F", 31},
+        {"x1F", 31},
+        {"X1f", 31},
+        {"0X1f", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"007", 7},
+        {"  42", 42},
+        {"+5", 5},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"$000000001", 1},
+        {"12abc", std::nullopt},
+        {"--5", std::nullopt},
+        {"", std::nullopt},
+        {"5 ", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"+", std::nullopt},
+        {"1.0", std::nullopt},
+        {"true", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valuetext::parseInteger(c.text), c.value) << c.text;
 }
 
 TEST(StoreValues, FloatTextUnderBothSeparators) {
-    struct W { double v; const char* dot; };
-    const W writes[] = {{1234.5, "1234.5"}, {1.0 / 3, "0.333333333333333"}, {0.00001, "1E-5"},
-                        {1e20, "1E20"}, {0, "0"}, {-2.5, "-2.5"}, {0.0001, "0.0001"},
-                        {1e15, "1E15"}, {999999999999999.0, "999999999999999"}, {123456789012345678.0, "1.23456789012346E17"},
-                        {-1.5e-7, "-1.5E-7"}, {100, "100"}, {2.0 / 3 * 1e-6, "6.66666666666667E-7"}};
+    struct W {
+        double v;
+        const char* dot;
+    };
+    const W writes[] = {{1234.5, "1234.5"},
+                        {1.0 / 3, "0.333333333333333"},
+                        {0.00001, "1E-5"},
+                        {1e20, "1E20"},
+                        {0, "0"},
+                        {-2.5, "-2.5"},
+                        {0.0001, "0.0001"},
+                        {1e15, "1E15"},
+                        {999999999999999.0, "999999999999999"},
+                        {123456789012345678.0, "1.23456789012346E17"},
+                        {-1.5e-7, "-1.5E-7"},
+                        {100, "100"},
+                        {2.0 / 3 * 1e-6, "6.66666666666667E-7"}};
     for (const auto& w : writes) {
         EXPECT_EQ(valuetext::formatFloat(w.v, '.'), w.dot) << w.v;
         std::string comma = w.dot;
@@ -85,20 +125,36 @@ TEST(StoreValues, FloatTextUnderBothSeparators) {
         EXPECT_EQ(valuetext::formatFloat(w.v, ','), comma) << w.v;
     }
 
-    struct R { const char* text; std::optional<long double> v; };
-    const R reads[] = {{"1234.5", 1234.5L}, {" -2.5 ", -2.5L}, {"1E-5", 1e-5L}, {"1e", 1.0L}, {".", 0.0L},
-                       {"5.", 5.0L}, {".5", 0.5L}, {"+3", 3.0L}, {"E5", std::nullopt}, {"1,5", std::nullopt},
-                       {"1 000", std::nullopt}, {"1e999999", std::nullopt}, {"abc", std::nullopt}, {"1.5x", std::nullopt}};
-    for (const auto& r : reads) EXPECT_EQ(valuetext::parseFloat(r.text, '.'), r.v) << r.text;
+    struct R {
+        const char* text;
+        std::optional<long double> v;
+    };
+    const R reads[] = {{"1234.5", 1234.5L},
+                       {" -2.5 ", -2.5L},
+                       {"1E-5", 1e-5L},
+                       {"1e", 1.0L},
+                       {".", 0.0L},
+                       {"5.", 5.0L},
+                       {".5", 0.5L},
+                       {"+3", 3.0L},
+                       {"E5", std::nullopt},
+                       {"1,5", std::nullopt},
+                       {"1 000", std::nullopt},
+                       {"1e999999", std::nullopt},
+                       {"abc", std::nullopt},
+                       {"1.5x", std::nullopt}};
+    for (const auto& r : reads)
+        EXPECT_EQ(valuetext::parseFloat(r.text, '.'), r.v) << r.text;
     EXPECT_EQ(valuetext::parseFloat("1,5", ','), 1.5L);
     EXPECT_EQ(valuetext::parseFloat("1.5", ','), std::nullopt);
 }
 
 TEST(Store, TypedReadsAndWritesGoThroughText) {
     TempHome h;
-    auto s = storeOn(h, "v.ini",
-                     "[/]\r\nhex=$FF\r\nneg=-$10\r\nbool2=2\r\nbool0=0\r\nbooltext=true\r\nempty=\r\n"
-                     "[/etc/]\r\nlevel=3\r\n");
+    auto s =
+        storeOn(h, "v.ini",
+                "[/]\r\nhex=$FF\r\nneg=-$10\r\nbool2=2\r\nbool0=0\r\nbooltext=true\r\nempty=\r\n"
+                "[/etc/]\r\nlevel=3\r\n");
     EXPECT_EQ(s->ReadInteger("hex", 0, 0), 255);
     EXPECT_EQ(s->ReadInteger("neg", 0, 0), -16);
     EXPECT_TRUE(s->ReadBool("bool2", false, 0));
@@ -107,7 +163,7 @@ TEST(Store, TypedReadsAndWritesGoThroughText) {
     EXPECT_FALSE(s->ReadBool("booltext", false, 0));
     EXPECT_EQ(s->ReadString("empty", "d", 0), "");
     EXPECT_EQ(s->ReadInteger("empty", 9, 0), 9);
-    EXPECT_EQ(s->ReadInteger("/ETC/LEVEL", 0, 0), 3);  // letter case is folded
+    EXPECT_EQ(s->ReadInteger("/ETC/LEVEL", 0, 0), 3); // letter case is folded
     EXPECT_EQ(s->ReadInteger("", 11, 0), 11);
     s->WriteString("", "ignored", 0);
 
@@ -120,7 +176,8 @@ TEST(Store, TypedReadsAndWritesGoThroughText) {
 
     // ReadFloat rounds its default to a double unless the key is empty.
     const long double third = 1.0L / 3;
-    EXPECT_EQ(s->ReadFloat("missing", third, 0), static_cast<long double>(static_cast<double>(third)));
+    EXPECT_EQ(s->ReadFloat("missing", third, 0),
+              static_cast<long double>(static_cast<double>(third)));
     EXPECT_EQ(s->ReadFloat("", third, 0), third);
 }
 
@@ -134,8 +191,8 @@ TEST(Store, FloatsFollowTheLocaleSeparator) {
         EXPECT_EQ(s.ReadFloat("f", 0, 0), 1234.5L);
     }
     LocaleGuard c("C");
-    EXPECT_EQ(s.ReadFloat("f", 7, 0), 7.0L);  // written under "," and read under "."
-    s.WriteFloat("g", 0.1L, 0);               // rounded to a double first
+    EXPECT_EQ(s.ReadFloat("f", 7, 0), 7.0L); // written under "," and read under "."
+    s.WriteFloat("g", 0.1L, 0);              // rounded to a double first
     EXPECT_EQ(s.ReadString("g", "", 0), "0.1");
     EXPECT_EQ(s.ReadFloat("g", 0, 0), static_cast<long double>(0.1));
 }
@@ -144,7 +201,7 @@ TEST(Store, DatesReadBackWhatTheyWrite) {
     LocaleGuard ru("ru_RU");
     TempHome h;
     TIniNameValueTree s((h.cwd() / "d.ini").string());
-    const TDateTime noon = 46371.5;  // 2026-12-15 12:00
+    const TDateTime noon = 46371.5; // 2026-12-15 12:00
     s.WriteDateTime("dt", noon, 0);
     s.WriteDate("d", noon, 0);
     s.WriteTime("t", 0.25, 0);
@@ -160,29 +217,27 @@ TEST(Store, DatesReadBackWhatTheyWrite) {
 
 TEST(StoreFile, ReadsAnyLayoutAndWritesTheNormalForm) {
     TempHome h;
-    static const char raw[] =
-        "orphan=1\n"                 // before the first section: dropped
-        ";x\r"                       // comment, CR-only line end
-        "  [ /etc/ ]  \n"
-        "LEVEL = 7 \r\n"
-        "\t\n"
-        "no equals here\n"
-        "[/etc/]\r"
-        "level=8\n"
-        "level = 9\r\n"
-        "[/tail/]\n"
-        "a=1\0b=2\n";
+    static const char raw[] = "orphan=1\n" // before the first section: dropped
+                              ";x\r"       // comment, CR-only line end
+                              "  [ /etc/ ]  \n"
+                              "LEVEL = 7 \r\n"
+                              "\t\n"
+                              "no equals here\n"
+                              "[/etc/]\r"
+                              "level=8\n"
+                              "level = 9\r\n"
+                              "[/tail/]\n"
+                              "a=1\0b=2\n";
     const std::string input(raw, sizeof raw - 1);
     auto s = storeOn(h, "n.ini", input);
-    EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), 9);  // the last section, the last line
-    s->WriteInteger("/etc/level", 1, 0);               // replaced in place, caller's spelling
+    EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), 9); // the last section, the last line
+    s->WriteInteger("/etc/level", 1, 0);              // replaced in place, caller's spelling
     s->WriteString("/new/k", "v", 0);
     ASSERT_TRUE(s->Flush());
-    EXPECT_EQ(readFile(h.cwd() / "n.ini"),
-              "[/etc/]\r\nLEVEL=7\r\nno equals here\r\n\r\n"
-              "[/etc/]\r\nlevel=8\r\nlevel=1\r\n\r\n"
-              "[/tail/]\r\na=1\r\n\r\n"
-              "[/new/]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(readFile(h.cwd() / "n.ini"), "[/etc/]\r\nLEVEL=7\r\nno equals here\r\n\r\n"
+                                           "[/etc/]\r\nlevel=8\r\nlevel=1\r\n\r\n"
+                                           "[/tail/]\r\na=1\r\n\r\n"
+                                           "[/new/]\r\nk=v\r\n\r\n");
 }
 
 TEST(StoreFile, WriteIntoEmptyStoreGivesExactBytes) {
@@ -193,7 +248,7 @@ TEST(StoreFile, WriteIntoEmptyStoreGivesExactBytes) {
         EXPECT_TRUE(s.Flush());
     }
     EXPECT_EQ(readFile(h.cwd() / "e.ini"), "[/etc/]\r\nlevel=1\r\n\r\n");
-    { TIniNameValueTree s((h.cwd() / "empty.ini").string()); }  // destroyed: flushed
+    { TIniNameValueTree s((h.cwd() / "empty.ini").string()); } // destroyed: flushed
     EXPECT_TRUE(fs::exists(h.cwd() / "empty.ini"));
     EXPECT_EQ(fs::file_size(h.cwd() / "empty.ini"), 0u);
 }
@@ -222,7 +277,7 @@ TEST(StoreFile, MissingFileOrFolderIsEmptyStore) {
     TIniNameValueTree s((h.cwd() / "no/such/folder/s.ini").string());
     s.WriteInteger("k", 5, 0);
     EXPECT_FALSE(s.Flush());
-    EXPECT_EQ(s.ReadInteger("k", 0, 0), 5);  // still readable in memory
+    EXPECT_EQ(s.ReadInteger("k", 0, 0), 5); // still readable in memory
 }
 
 TEST(StoreFile, UnreadableFileRaises) {
@@ -238,7 +293,8 @@ TEST(StoreFile, FailedWriteKeepsTheOldFile) {
     h.writeFile("big.ini", old);
     const std::string path = (h.cwd() / "big.ini").string();
 
-    // The child may write at most 4 KiB per file; the flush needs far more. RLIMIT_FSIZE binds root too.
+    // The child may write at most 4 KiB per file; the flush needs far more. RLIMIT_FSIZE binds root
+    // too.
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -246,16 +302,45 @@ TEST(StoreFile, FailedWriteKeepsTheOldFile) {
         rlimit lim{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &lim);
         TIniNameValueTree s(path);
-        for (int i = 1; i <= 2000; ++i) s.WriteString("/data/line", std::string(40, 'x'), i);
+        for (int i = 1; i <= 2000; ++i)
+            s.WriteString("/data/line", std::string(40, 'x'), i);
         bool ok = s.Flush();
-        _exit(ok ? 1 : 0);  // the store's destructor would flush again: leave without it
+        _exit(ok ? 1 : 0); // the store's destructor would flush again: leave without it
     }
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "Flush reported success although the write was cut short";
     EXPECT_EQ(readFile(path), old);
-    for (const auto& e : fs::directory_iterator(h.cwd())) EXPECT_EQ(e.path().filename(), "big.ini");
+    for (const auto& e : fs::directory_iterator(h.cwd()))
+        EXPECT_EQ(e.path().filename(), "big.ini");
+}
+
+TEST(StoreFile, AFileTheUserMayNotWriteStaysAsItIs) {
+    TempHome h;
+    const std::string old = "[/a/]\r\nx=1\r\n\r\n";
+    h.writeFile("locked.ini", old);
+    const fs::path path = h.cwd() / "locked.ini";
+    fs::permissions(path, fs::perms(0444), fs::perm_options::replace);
+    // The folder is open to everyone, so only the file's own rights can stop the write.
+    fs::permissions(h.root(), fs::perms(0755), fs::perm_options::replace);
+    fs::permissions(h.cwd(), fs::perms(0777), fs::perm_options::replace);
+
+    // Rights bind only someone other than root: the child becomes nobody when it can.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        TIniNameValueTree s(path.string());
+        s.WriteInteger("/a/x", 2, 0);
+        bool ok = s.Flush();
+        _exit(ok ? 1 : 0); // leave without the destructor's flush
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "Flush replaced a file without the right to write it";
+    EXPECT_EQ(readFile(path), old);
 }
 
 TEST(StoreFile, FlushKeepsPermissionsAndLinks) {

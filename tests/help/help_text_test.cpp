@@ -177,9 +177,8 @@ TEST(HelpWindowLayout, MatchesTheStoredLayout) {
     EXPECT_EQ(w.reText->lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_EQ(w.font().family(), QString("Tahoma"));
     EXPECT_EQ(w.font().pixelSize(), 11);
-    // Installed stand-ins with close metrics (the build scripts install both families).
+    // The application object's stand-in with close metrics.
     EXPECT_EQ(QFontInfo(w.font()).family(), QString("DejaVu Sans Condensed"));
-    EXPECT_EQ(QFontInfo(QFont("Arial")).family(), QString("Liberation Sans"));
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(w.windowTitle().startsWith('#'));

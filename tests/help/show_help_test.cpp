@@ -2,14 +2,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTextEdit>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 #include "QORAPI.h"
@@ -21,18 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A socket where a store's file should be: it exists and cannot be read, so the store is none.
-void makeUnreadable(const fs::path& p) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(p.string().size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, p.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ::close(fd);
-}
 
 // What the user saw in one showing of the help window.
 struct Shown {
@@ -162,8 +146,8 @@ TEST_F(ShowHelp, TheUsersChoiceIsStoredAndReachesTheFileAtExit) {
 
 TEST_F(ShowHelp, WorksWithoutStoresOrLocalization) {
     fs::create_directories(dataDir());
-    makeUnreadable(dataDir() / "kesta.set");
-    makeUnreadable(dataDir() / "kesta.stat");
+    qortest::makeUnreadable(dataDir() / "kesta.set");
+    qortest::makeUnreadable(dataDir() / "kesta.stat");
     start();
     ASSERT_EQ(GetSettingsStore(), nullptr);
     ASSERT_EQ(frameworkState().StatisticsStore, nullptr);

@@ -1,7 +1,3 @@
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include "task_fixture.h"
 
 namespace fs = std::filesystem;
@@ -83,13 +79,7 @@ TEST_F(SolutionFiles, SavingOntoAFileKeepsItsOtherEntries) {
 
 TEST_F(SolutionFiles, AFileThatCannotBeReadGivesNoneAfterBothCounters) {
     const fs::path file = docs / "socket.qor-Brivo";
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(file.string().size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, file.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ::close(fd);
+    qortest::makeUnreadable(file);
     script.file(file.string()).file(file.string());
     EXPECT_EQ(SaveDialogStore(), nullptr);
     EXPECT_EQ(LoadDialogStore(), nullptr);

@@ -1,9 +1,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "splash_form.h"
 #include "task_fixture.h"
@@ -28,19 +25,6 @@ const Program kPrograms[] = {
 
 std::string fileName(TNameValueTree* store) {
     return static_cast<TIniNameValueTree*>(store)->fileName();
-}
-
-// A file that exists and that nobody, root included, can open for reading: a socket.
-void makeUnreadable(const fs::path& p) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(p.string().size(), sizeof addr.sun_path);
-    std::strcpy(addr.sun_path, p.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ::close(fd);
-    ASSERT_TRUE(fs::exists(p));
 }
 
 int levelIn(const fs::path& file) {
@@ -145,7 +129,7 @@ TEST_F(TaskTest, WithoutATaskTheEditionStandsInForIt) {
 TEST_F(TaskTest, AStoreThatCannotBeReadIsAbsentAlone) {
     fs::create_directories(dataDir("QOR-2009-1"));
     const fs::path rec = dataDir("QOR-2009-1") / "kesta.rec";
-    makeUnreadable(rec);
+    qortest::makeUnreadable(rec);
     // A folder of a store's name is no file: that store simply starts empty.
     fs::create_directories(dataDir("QOR-2009-1") / "kesta.set");
     StartTask(2009, "kesta", 1);
@@ -208,6 +192,43 @@ TEST_F(TaskTest, ShutdownDestroysTheWindowsBeforeItWritesTheStores) {
     EXPECT_EQ(GetSettingsStore(), nullptr);
     EXPECT_EQ(frameworkState().fmHelp, nullptr);
     EXPECT_TRUE(frameworkState().TaskName.empty());
+}
+
+TEST_F(TaskTest, TheEndFreesTheWindowsThenTheStoresInTheirOrder) {
+    std::vector<std::string> log;
+    struct NotingStore : TIniNameValueTree {
+        NotingStore(std::vector<std::string>& l, std::string n)
+            : TIniNameValueTree(""), log(l), name(std::move(n)) {}
+        ~NotingStore() override { log.push_back(name); }
+        std::vector<std::string>& log;
+        std::string name;
+    };
+    struct NotingWindow : QWidget {
+        explicit NotingWindow(std::vector<std::string>& l) : log(l) {}
+        ~NotingWindow() override { log.push_back("help"); }
+        std::vector<std::string>& log;
+    };
+    auto fill = [&log](FrameworkState& st) {
+        st.RecordStore = std::make_unique<NotingStore>(log, "rec");
+        st.AutosaveStore = std::make_unique<NotingStore>(log, "sav");
+        st.StatisticsStore = std::make_unique<NotingStore>(log, "stat");
+        st.SettingsStore = std::make_unique<NotingStore>(log, "set");
+        st.fmHelp = std::make_unique<NotingWindow>(log);
+    };
+    const std::vector<std::string> order{"help", "set", "stat", "sav", "rec"};
+
+    StartTask(2009, "kesta", 1);
+    fill(frameworkState());
+    ShutdownTask();
+    EXPECT_EQ(log, order);
+
+    // A program that never calls ShutdownTask ends the same way when its state goes.
+    log.clear();
+    {
+        FrameworkState st;
+        fill(st);
+    }
+    EXPECT_EQ(log, order);
 }
 
 TEST_F(TaskTest, TheSplashIsUpFromTheStartUntilHideSplash) {

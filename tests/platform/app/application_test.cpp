@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,6 +38,19 @@ protected:
 
 TEST(Application, TestsRunUnderTheProgramsDispatch) {
     EXPECT_NE(qobject_cast<qor::Application*>(QCoreApplication::instance()), nullptr);
+}
+
+// Every program gets the stand-ins from its application object, before any window of its own
+// (the build scripts install the Liberation and DejaVu families).
+TEST(Application, NamedFontsResolveToInstalledOnesOfLikeMetrics) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Tahoma", "DejaVu Sans Condensed"}, {"Verdana", "DejaVu Sans"},
+        {"Arial", "Liberation Sans"},        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto& [named, installed] : cases)
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(named))).family(), QString(installed))
+            << named;
 }
 
 TEST(Application, AnExceptionFromAHandlerShowsTheErrorBoxAndTheProgramGoesOn) {

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QStringList>
 
-namespace qorhelp {
+namespace qor {
 
 void installFontSubstitutes() {
     static bool done = false;
@@ -20,4 +20,4 @@ void installFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
 }
 
-} // namespace qorhelp
+} // namespace qor

@@ -6,30 +6,15 @@ Index, size and key colour of each picture are fixed by the program; the look is
 """
 import math
 import os
-import struct
-import zlib
+
+import pngfile
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "kesta")
 
 
 def write_png(path, w, h, pixels):
     """pixels: list of rows of (r, g, b, a)."""
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    pngfile.write(path, w, h, [bytes(v for px in row for v in px) for row in pixels])
 
 
 def canvas(w, h, colour):

@@ -9,30 +9,16 @@ The output is the same on every run.
 """
 import math
 import random
-import struct
 import sys
-import zlib
+
+import pngfile
 
 W, H = 532, 366
 
 
 def write_png(path, width, height, pixels):
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            r, g, b = pixels[y * width + x]
-            raw += bytes((clamp8(r), clamp8(g), clamp8(b)))
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    rows = [bytes(clamp8(v) for px in pixels[y * width:(y + 1) * width] for v in px) for y in range(height)]
+    pngfile.write(path, width, height, rows, pngfile.RGB)
 
 
 def clamp8(v):

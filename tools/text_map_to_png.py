@@ -4,9 +4,9 @@ opaque black walls, opaque white floor. Pure Python (zlib only), so it runs anyw
 
     tools/text_map_to_png.py MAP.txt OUT.png
 """
-import struct
 import sys
-import zlib
+
+import pngfile
 
 WALL = b"\x00\x00\x00\xff"
 FLOOR = b"\xff\xff\xff\xff"
@@ -22,18 +22,8 @@ def read_map(path):
     return rows
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
 def png_of(rows):
-    width, height = len(rows[0]), len(rows)
-    # Filter byte 0 per row, then RGBA pixels.
-    raw = b"".join(b"\x00" + b"".join(WALL if c == "X" else FLOOR for c in r) for r in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return pngfile.encode(len(rows[0]), len(rows), [b"".join(WALL if c == "X" else FLOOR for c in r) for r in rows])
 
 
 def main():

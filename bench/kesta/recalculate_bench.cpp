@@ -16,13 +16,19 @@
 #include "task_start.h"
 #include "uiseam.h"
 
-static void BM_RecalculateField19(benchmark::State& state) {
+// A shown window with 19 points spread over the field.
+static std::unique_ptr<TfrmKesta> fullField() {
     auto form = std::make_unique<TfrmKesta>();
     form->show();
     for (int i = 0; i < 19; ++i)
         form->FPoints->Add(std::make_unique<TPoint>(form->FPointsLayer, 13 + 13 * ((i * 7) % 33),
                                                     13 + 13 * ((i * 12) % 33), picPoint));
     form->LayerPaint(nullptr, *form->FPointsLayer->Bitmap());
+    return form;
+}
+
+static void BM_RecalculateField19(benchmark::State& state) {
+    auto form = fullField();
     for (auto _ : state) {
         form->Recalculate(true, false);
         benchmark::DoNotOptimize(form->FCurLength);
@@ -33,12 +39,7 @@ static void BM_RecalculateField19(benchmark::State& state) {
 BENCHMARK(BM_RecalculateField19)->Unit(benchmark::kMillisecond);
 
 static void BM_DrawTree19(benchmark::State& state) {
-    auto form = std::make_unique<TfrmKesta>();
-    form->show();
-    for (int i = 0; i < 19; ++i)
-        form->FPoints->Add(std::make_unique<TPoint>(form->FPointsLayer, 13 + 13 * ((i * 7) % 33),
-                                                    13 + 13 * ((i * 12) % 33), picPoint));
-    form->LayerPaint(nullptr, *form->FPointsLayer->Bitmap());
+    auto form = fullField();
     form->Recalculate(true, false);
     for (auto _ : state)
         form->DrawTree();
@@ -48,12 +49,7 @@ static void BM_DrawTree19(benchmark::State& state) {
 BENCHMARK(BM_DrawTree19)->Unit(benchmark::kMillisecond);
 
 static void BM_Pieces(benchmark::State& state) {
-    auto form = std::make_unique<TfrmKesta>();
-    form->show();
-    for (int i = 0; i < 19; ++i)
-        form->FPoints->Add(std::make_unique<TPoint>(form->FPointsLayer, 13 + 13 * ((i * 7) % 33),
-                                                    13 + 13 * ((i * 12) % 33), picPoint));
-    form->LayerPaint(nullptr, *form->FPointsLayer->Bitmap());
+    auto form = fullField();
     form->Recalculate(true, false);
     for (auto _ : state) {
         switch (state.range(0)) {

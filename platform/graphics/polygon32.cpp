@@ -313,13 +313,19 @@ void fillPattern(TBitmap32& B, const std::vector<std::vector<Pt>>& Lines, const 
 
 } // namespace
 
-std::unique_ptr<TPolygon32> TPolygon32::Outline() const {
+// A closed polygon without lines that keeps this one's drawing options.
+std::unique_ptr<TPolygon32> TPolygon32::derivedPolygon() const {
     auto out = std::make_unique<TPolygon32>();
     out->Points.clear();
     out->Antialiased = Antialiased;
     out->AntialiasMode = AntialiasMode;
     out->FillMode = FillMode;
     out->Closed = true;
+    return out;
+}
+
+std::unique_ptr<TPolygon32> TPolygon32::Outline() const {
+    auto out = derivedPolygon();
     for (const auto& line : Points) {
         if (line.empty()) continue;
         if (Closed) {
@@ -335,12 +341,7 @@ std::unique_ptr<TPolygon32> TPolygon32::Outline() const {
 }
 
 std::unique_ptr<TPolygon32> TPolygon32::Grow(TFixed Delta, float EdgeSharpness) const {
-    auto out = std::make_unique<TPolygon32>();
-    out->Points.clear();
-    out->Antialiased = Antialiased;
-    out->AntialiasMode = AntialiasMode;
-    out->FillMode = FillMode;
-    out->Closed = true;
+    auto out = derivedPolygon();
     const double d = Delta / 65536.0;
     // Longest mitre, as a multiple of Delta, before a corner is bevelled.
     const double limit = 1.1 + 2.9 * std::clamp(double(EdgeSharpness), 0.0, 1.0);

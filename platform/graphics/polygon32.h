@@ -83,4 +83,7 @@ public:
     int AntialiasMode = am8times; // 0 is the finest
     TPolyFillMode FillMode = pfAlternate;
     std::vector<std::vector<TFixedPoint>> Points;
+
+private:
+    std::unique_ptr<TPolygon32> derivedPolygon() const;
 };

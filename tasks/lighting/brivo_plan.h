@@ -40,7 +40,8 @@ bool IsWallCell(const CellMap& Map, int32_t X, int32_t Y);
 bool IsBlockedPoint(const CellMap& Map, int32_t I, int32_t J);
 
 // The map's analysis, made once: the walls are decomposed and traced with the outside read as
-// floor, whatever the map's own outer colour; the map is not kept.
+// floor, whatever the map's own outer colour; the map is not kept. Throws what tracing the
+// outlines throws ("err #21" for a map whose outlines do not close).
 class TPlan {
 public:
     explicit TPlan(const CellMap& Map);
@@ -89,7 +90,7 @@ private:
 std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
 
 // The floor that none of the regions lights (null entries skipped): the set that taking each
-// region off the floor in turn gives, in two passes of the clipper whatever their number.
+// region off the floor in turn gives, in three passes of the clipper whatever their number.
 std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan, const std::vector<const TPolygon*>& Regions);
 // The hint blacks out dark floor of more than half a cell; less is marked by a band.
 constexpr bool HintFillsDarkArea(long double DarkArea) {

@@ -3,9 +3,12 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "QORAPI.h"
 #include "framework_state.h"
 #include "help_window.h"
+#include "name_value_tree.h"
+#include "qor_form.h"
+#include "solution_files.h"
+#include "task_start.h"
 #include "task_texts.h"
 
 namespace {
@@ -17,9 +20,10 @@ using qortext::screenText;
 // The program's one help window, created at its first use and kept by the framework.
 TfmHelp& helpWindow() {
     auto& state = frameworkState();
-    if (!state.fmHelp) state.fmHelp = std::make_unique<TfmHelp>();
-    // Only this file ever puts a window there.
-    return static_cast<TfmHelp&>(*state.fmHelp);
+    if (!state.fmHelp)
+        state.fmHelp = HelpWindowPtr(std::make_unique<TfmHelp>().release(),
+                                     HelpWindowDeleter{[](TfmHelp* w) { delete w; }});
+    return *state.fmHelp;
 }
 
 } // namespace

@@ -153,6 +153,19 @@ bool realFileDialog(QWidget* owner, const shell::FileDialogSetup& s, std::string
     return true;
 }
 
+// A name without a folder is what a user types into the dialog: it lands in the dialog's folder,
+// with the default extension when it has none, as in the real dialog.
+std::string typedName(const shell::FileDialogSetup& s, const std::string& name) {
+    if (name.empty() || name.front() == '/' || s.InitialDir.empty()) return name;
+    std::string full = s.InitialDir;
+    if (full.back() != '/') full += '/';
+    full += name;
+    const std::size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!s.DefaultExt.empty() && base.find('.') == std::string::npos) full += "." + s.DefaultExt;
+    return full;
+}
+
 } // namespace
 
 namespace shell {
@@ -254,7 +267,7 @@ bool TFileDialog::Execute(QWidget* Owner) {
             st.fail(std::string(save_ ? "save" : "open") + " dialog without a queued answer");
     }
     if (a && a->type == Answer::Type::File) {
-        FileName = a->fileName;
+        FileName = typedName(rec.dialog, a->fileName);
         rec.result = 1;
         rec.fileName = FileName;
     }

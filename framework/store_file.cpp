@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -71,7 +72,8 @@ bool writeThroughTemporary(const fs::path& file, const std::string& bytes, const
     std::string name = prefixFor(file, static_cast<long>(::getpid())) + "XXXXXX";
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    (void)::flock(fd, LOCK_EX | LOCK_NB); // not every file system has locks: then it stays
+    // Where the file system has no locks no cleaner can take one either, so the file is safe.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     // Renamed before closing, so the lock is held until the name is gone; once fsync has
     // succeeded the bytes are on disk whatever close says.
@@ -105,7 +107,7 @@ long temporaryWriter(std::string_view name, const std::string& file) {
     name.remove_prefix(head.size());
     long pid = 0;
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (ec != std::errc() || pid <= 0) return 0;
+    if (ec != std::errc() || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return 0;
     name.remove_prefix(static_cast<std::size_t>(end - name.data()));
     if (name.size() != 1 + kRandomChars || name.front() != '-') return 0;
     return pid;
@@ -194,8 +196,8 @@ void removeStaleTemporaries(const std::string& fileName) {
         const int fd =
             ::openat(dirFd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
+        struct stat named {};
         // Only a regular file on which nobody holds the writer's lock, and still under that name.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&

@@ -1,104 +1,19 @@
 #include "ini_name_value_tree.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "store_file.h"
 #include "system_locale.h"
 #include "value_text.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// The file's bytes; nullopt when there is no such file (a folder of that name counts as none).
-// Throws when the file is there but cannot be read.
-std::optional<std::string> readWholeFile(const std::string& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            throw std::runtime_error("Cannot read file \"" + fileName + "\"");
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return data;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
-bool writeFileAtomically(const std::string& fileName, const std::string& bytes) {
-    std::error_code ec;
-    fs::path target(fileName);
-    // Write through a link to the file it names, so that the link stays.
-    if (fs::is_symlink(target, ec)) {
-        fs::path to = fs::read_symlink(target, ec);
-        if (ec) return false;
-        target = to.is_absolute() ? to : target.parent_path() / to;
-    }
-    if (fs::is_directory(target, ec)) return false;
-
-    mode_t mode = 0666;
-    struct stat st {};
-    bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed) {
-        // The rename would replace even a file the user may not write; written in place, such a
-        // file stays as it is, and so it does here.
-        if (::access(target.c_str(), W_OK) != 0) return false;
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(tmpl.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
-}
 
 TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
     : fileName_(FileName), access_(access) {
     std::optional<std::string> bytes;
-    if (!FileName.empty()) bytes = readWholeFile(FileName);
+    if (!FileName.empty()) bytes = storefile::read(FileName);
     IniFile = std::make_unique<IniDocument>(bytes ? IniDocument::parse(*bytes) : IniDocument());
+    if (access_ == Access::ReadOnly || FileName.empty()) return;
+    // A program that wrote this store before may have been killed in the middle of it.
+    storefile::removeStaleTemporaries(FileName);
+    // Reading stopped at a NUL byte: whatever followed it would be gone with the first write.
+    if (bytes && bytes->find('\0') != std::string::npos) unreadOriginal_ = std::move(bytes);
 }
 
 TIniNameValueTree::~TIniNameValueTree() {
@@ -240,5 +155,11 @@ void TIniNameValueTree::WriteFloat(const std::string& Key, long double Value, in
 
 bool TIniNameValueTree::Flush() {
     if (access_ == Access::ReadOnly || fileName_.empty()) return false;
-    return writeFileAtomically(fileName_, IniFile->serialize());
+    // Kept once beside the file before it is first written over; without that copy nothing is
+    // written.
+    if (unreadOriginal_) {
+        if (!storefile::writeBackup(fileName_, *unreadOriginal_)) return false;
+        unreadOriginal_.reset();
+    }
+    return storefile::write(fileName_, IniFile->serialize());
 }

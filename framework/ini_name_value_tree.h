@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ini_document.h"
@@ -12,13 +13,16 @@ class TIniNameValueTree : public TNameValueTree {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
-    // Throws std::runtime_error when the file exists but cannot be read.
+    // Throws std::runtime_error when the file exists but cannot be read (also when it is no
+    // regular file or larger than storefile::MaxBytes). A store for reading and writing removes
+    // the temporary files that crashed writes of its file left behind.
     explicit TIniNameValueTree(const std::string& FileName, Access access = Access::ReadWrite);
     ~TIniNameValueTree() override;
     TIniNameValueTree(const TIniNameValueTree&) = delete;
     TIniNameValueTree& operator=(const TIniNameValueTree&) = delete;
 
-    std::string ReadString(const std::string& Key, const std::string& Default, int32_t Index) override;
+    std::string ReadString(const std::string& Key, const std::string& Default,
+                           int32_t Index) override;
     int32_t ReadInteger(const std::string& Key, int32_t Default, int32_t Index) override;
     bool ReadBool(const std::string& Key, bool Default, int32_t Index) override;
     TDateTime ReadDate(const std::string& Key, TDateTime Default, int32_t Index) override;
@@ -32,8 +36,9 @@ public:
     void WriteTime(const std::string& Key, TDateTime Value, int32_t Index) override;
     void WriteDateTime(const std::string& Key, TDateTime Value, int32_t Index) override;
     void WriteFloat(const std::string& Key, long double Value, int32_t Index) override;
-    // Writes the whole document; the old file is replaced only once every byte is on disk.
-    // A store for reading only never writes and answers false.
+    // Writes the whole document; the old file is replaced only once every byte is on disk. The
+    // first write over a file whose reading stopped at a NUL byte keeps that file as it was under
+    // its name with ".bak". A store for reading only never writes and answers false.
     bool Flush() override;
 
     std::string MakeFullKey(const std::string& Key, int32_t Index, const std::string& Prefix) const;
@@ -50,8 +55,6 @@ private:
 
     std::string fileName_;
     Access access_;
+    // The file as read, while it is still to be kept beside itself.
+    std::optional<std::string> unreadOriginal_;
 };
-
-// Writes bytes to a file through a temporary file in the same folder and a rename; false (and
-// the old file untouched) on any failure.
-bool writeFileAtomically(const std::string& fileName, const std::string& bytes);

@@ -78,11 +78,13 @@ void StartTask(int32_t EditionYear, const std::string& TaskName, int32_t Level) 
     st.OpenDialog = std::make_unique<shell::TOpenDialog>();
     st.SaveDialog = std::make_unique<shell::TSaveDialog>();
 
+    // A fresh account has no documents folder yet: made with all missing parents, or the
+    // dialogs would open somewhere else.
     st.DocumentsDir = GetSpecialFolder(CSIDL_PERSONAL) + "/" + edition;
-    shell::CreateDirectory(st.DocumentsDir);
+    shell::CreateDirectories(st.DocumentsDir);
     if (!noTask) {
         st.DocumentsDir += "/" + st.TaskName + "/";
-        shell::CreateDirectory(st.DocumentsDir);
+        shell::CreateDirectories(st.DocumentsDir);
     }
 
     st.Extension = noTask ? "qor" : "qor-" + st.TaskName;

@@ -87,10 +87,15 @@ bool applyCommand(std::string_view cmd, Attributes& a) {
 void TfmHelp::RenderHelpText(const std::string& Text) {
     const int dpi = reText->logicalDpiY();
     Attributes attr;
+    // A read-only text needs no undo history, which would hold a copy of every chunk.
+    reText->setUndoRedoEnabled(false);
     reText->clear();
     QTextCursor cursor(reText->document());
     cursor.setBlockCharFormat(toFormat(attr, dpi));
     cursor.setCharFormat(toFormat(attr, dpi));
+    // One edit block: the text is laid out once at its end rather than after every chunk, which
+    // made a paragraph of many commands take time quadratic in their number.
+    cursor.beginEditBlock();
 
     static constexpr std::string_view kOpen = "{{{", kClose = "}}}";
     std::string_view rest = Text;
@@ -119,6 +124,7 @@ void TfmHelp::RenderHelpText(const std::string& Text) {
         if (applyCommand(command, attr))
             cursor.insertBlock(QTextBlockFormat(), toFormat(attr, dpi));
     } while (!rest.empty());
+    cursor.endEditBlock();
 
     // Open at the top of the text.
     reText->moveCursor(QTextCursor::Start);

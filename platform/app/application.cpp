@@ -1,5 +1,8 @@
 #include "application.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <csignal>
 #include <exception>
 
 #include "codepage.h"
@@ -11,6 +14,27 @@ namespace qor {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // Before any window resolves its fonts.
     installFontSubstitutes();
+    // The system's own dialogs speak the system's language.
+    installQtTranslator(QLocale());
+    // By default the signal ends the program in the middle of a store's write, leaving its
+    // temporary file; ignored, the write fails, the store answers false and the old file stays.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+Application::~Application() = default;
+
+bool Application::installQtTranslator(const QLocale& locale) {
+    if (qtTranslator_) {
+        removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installTranslator(translator.get());
+    qtTranslator_ = std::move(translator);
+    return true;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,15 +2,26 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
+#include <memory>
 #include <string>
+
+class QTranslator;
 
 namespace qor {
 
 class Application : public QApplication {
     Q_OBJECT
 public:
-    // Also maps the fonts our layouts and texts name to installed ones of like metrics.
+    // Also maps the fonts our layouts and texts name to installed ones of like metrics, loads
+    // Qt's own texts (dialog buttons and labels) in the user's language, and lets a write that
+    // meets the file-size limit fail instead of ending the program.
     Application(int& argc, char** argv);
+    ~Application() override;
+
+    // Replaces Qt's own texts by their translation for the locale; false (and Qt's English
+    // texts) when there is none.
+    bool installQtTranslator(const QLocale& locale);
 
     // Dispatches one event. An exception that leaves a handler ends here: its text is shown in
     // the default error box and the program goes on with the next event.
@@ -25,6 +36,9 @@ public:
 
     // Handles every pending event once and returns when none is waiting.
     static void ProcessMessages();
+
+private:
+    std::unique_ptr<QTranslator> qtTranslator_;
 };
 
 // The message pump for long calculations on the user-interface thread.

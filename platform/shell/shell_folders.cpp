@@ -42,4 +42,8 @@ bool CreateDirectory(const std::string& Path) {
     return !Path.empty() && ::mkdir(Path.c_str(), 0777) == 0;
 }
 
+bool CreateDirectories(const std::string& Path) {
+    return !Path.empty() && QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(Path)));
+}
+
 } // namespace shell

@@ -4,9 +4,14 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -133,29 +138,61 @@ int realMessageBox(QWidget* owner, const std::string& text, const std::string& c
 }
 
 bool realFileDialog(QWidget* owner, const shell::FileDialogSetup& s, std::string& fileName) {
-    QFileDialog dlg(owner);
-    // Native dialogs cannot be driven and differ between desktops.
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setAcceptMode(s.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    if (!s.InitialDir.empty())
-        dlg.setDirectory(QFile::decodeName(QByteArray::fromStdString(s.InitialDir)));
-    dlg.setDefaultSuffix(QString::fromStdString(s.DefaultExt));
-    QStringList filters = shell::qtNameFilters(s.Filter);
-    if (!filters.isEmpty()) dlg.setNameFilters(filters);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !(s.Save && s.OverwritePrompt));
-    if (!s.FileName.empty())
-        dlg.selectFile(QFile::decodeName(QByteArray::fromStdString(s.FileName)));
-    if (dlg.exec() != QDialog::Accepted) return false;
-    QStringList files = dlg.selectedFiles();
+    std::unique_ptr<QFileDialog> dlg = shell::makeFileDialog(owner, s);
+    if (dlg->exec() != QDialog::Accepted) return false;
+    QStringList files = dlg->selectedFiles();
     if (files.isEmpty()) return false;
     fileName = QFile::encodeName(files.front()).toStdString();
     return true;
 }
 
+// A name without a folder is what a user types into the dialog: it lands in the dialog's folder,
+// with the default extension when it has none, as in the real dialog.
+std::string typedName(const shell::FileDialogSetup& s, const std::string& name) {
+    if (name.empty() || name.front() == '/' || s.InitialDir.empty()) return name;
+    std::string full = s.InitialDir;
+    if (full.back() != '/') full += '/';
+    full += name;
+    const std::size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!s.DefaultExt.empty() && base.find('.') == std::string::npos) full += "." + s.DefaultExt;
+    return full;
+}
+
 } // namespace
 
 namespace shell {
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* Owner, const FileDialogSetup& s) {
+    auto dlg = std::make_unique<QFileDialog>(Owner);
+    // Native dialogs cannot be driven and differ between desktops.
+    dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg->setAcceptMode(s.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(QFileDialog::AnyFile);
+    dlg->setViewMode(QFileDialog::Detail);
+    if (!s.InitialDir.empty())
+        dlg->setDirectory(QFile::decodeName(QByteArray::fromStdString(s.InitialDir)));
+    dlg->setDefaultSuffix(QString::fromStdString(s.DefaultExt));
+    QStringList filters = qtNameFilters(s.Filter);
+    if (!filters.isEmpty()) dlg->setNameFilters(filters);
+    dlg->setOption(QFileDialog::DontConfirmOverwrite, !(s.Save && s.OverwritePrompt));
+    if (!s.FileName.empty())
+        dlg->selectFile(QFile::decodeName(QByteArray::fromStdString(s.FileName)));
+    // At its own default size, and with its default column widths, the detail columns (size,
+    // type, date) are cut off: they take what their texts need and the name the rest.
+    if (auto* tree = dlg->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    QSize size(kFileDialogWidth, kFileDialogHeight);
+    if (const QScreen* screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dlg->resize(size);
+    return dlg;
+}
 
 // "description|pattern|..." as Qt name filters; "*.*" means every file here too.
 QStringList qtNameFilters(const std::string& filter) {
@@ -254,7 +291,7 @@ bool TFileDialog::Execute(QWidget* Owner) {
             st.fail(std::string(save_ ? "save" : "open") + " dialog without a queued answer");
     }
     if (a && a->type == Answer::Type::File) {
-        FileName = a->fileName;
+        FileName = typedName(rec.dialog, a->fileName);
         rec.result = 1;
         rec.fileName = FileName;
     }

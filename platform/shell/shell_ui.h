@@ -4,9 +4,11 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace shell {
@@ -54,6 +56,13 @@ struct FileDialogSetup {
 
 // A "description|pattern|..." filter as Qt name filters ("*.*" matches every file).
 QStringList qtNameFilters(const std::string& Filter);
+
+// The size a file dialog opens with (within the screen): wide enough for the detail columns.
+inline constexpr int kFileDialogWidth = 860;
+inline constexpr int kFileDialogHeight = 540;
+
+// The real file dialog, set up and sized but not shown.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* Owner, const FileDialogSetup& Setup);
 
 // The open and save dialogs. Execute runs the dialog modally; true and FileName set when the
 // user confirmed a name, false when they cancelled.

@@ -41,7 +41,9 @@ void setScripted(bool on);
 bool scripted();
 
 // Queue answers for the next message box (a button ID), file dialog (a name, or cancel) and
-// modal window (a function that sees the window while it is "up" and gives its result).
+// modal window (a function that sees the window while it is "up" and gives its result). A file
+// name without a leading "/" is taken as typed into the dialog: it lands in the dialog's start
+// folder and gets the default extension when it has none.
 void answerButton(int id);
 void answerFile(const std::string& fileName);
 void answerCancel();

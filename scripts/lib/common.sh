@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libpolyclipping-dev
                 googletest libgtest-dev libbenchmark-dev fonts-liberation fonts-dejavu-core
-                fonts-dejavu-extra)
+                fonts-dejavu-extra qt6-translations-l10n)
 
 # Installs the Debian packages that are missing; runs apt-get update at most once.
 ensure_packages() {

@@ -141,6 +141,15 @@ TEST(StoreValues, FloatTextUnderBothSeparators) {
                        {"1,5", std::nullopt},
                        {"1 000", std::nullopt},
                        {"1e999999", std::nullopt},
+                       {"-1e5000", std::nullopt},
+                       {"1e99999999999999999999", std::nullopt},
+                       // Below the extended range: zero, not an unreadable text.
+                       {"1e-5000", 0.0L},
+                       {"-1e-4950", 0.0L},
+                       {"123456e-4944", 0.0L},
+                       {"0.0000001e-4940", 0.0L},
+                       {"1e-99999999999999999999", 0.0L},
+                       {"1e-400", 1e-400L},
                        {"abc", std::nullopt},
                        {"1.5x", std::nullopt}};
     for (const auto& r : reads)
@@ -179,6 +188,12 @@ TEST(Store, TypedReadsAndWritesGoThroughText) {
     EXPECT_EQ(s->ReadFloat("missing", third, 0),
               static_cast<long double>(static_cast<double>(third)));
     EXPECT_EQ(s->ReadFloat("", third, 0), third);
+
+    // Too small for any extended real reads as 0; too large gives the default.
+    s->WriteString("tiny", "1e-5000", 0);
+    s->WriteString("huge", "1e5000", 0);
+    EXPECT_EQ(s->ReadFloat("tiny", 7, 0), 0.0L);
+    EXPECT_EQ(s->ReadFloat("huge", 7, 0), 7.0L);
 }
 
 TEST(Store, FloatsFollowTheLocaleSeparator) {

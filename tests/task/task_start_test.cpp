@@ -106,6 +106,28 @@ TEST_F(TaskTest, KestaAndBrivo1ShareTheEditionsFoldersWithFilesOfTheirOwn) {
     EXPECT_FALSE(fs::exists(dataDir("QOR-2009-2")));
 }
 
+TEST_F(TaskTest, AFreshAccountGetsItsDocumentsFoldersAndASaveLandsThere) {
+    // No documents folder and no user folder settings, as on a new account.
+    fs::remove_all(home.documents());
+    fs::remove(home.home() / ".config/user-dirs.dirs");
+    StartTask(2009, "kesta", 1);
+    const fs::path docs = home.documents() / "QOR-2009-1" / "kesta";
+    EXPECT_TRUE(fs::is_directory(docs));
+    EXPECT_EQ(frameworkState().SaveDialog->InitialDir, docs.string() + "/");
+    EXPECT_EQ(frameworkState().OpenDialog->InitialDir, docs.string() + "/");
+
+    // A name typed into the save dialog.
+    script.file("mine");
+    auto store = SaveDialogStore();
+    ASSERT_NE(store, nullptr);
+    store->WriteInteger("points/count", 1, 0);
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    EXPECT_EQ(qortest::readFile(docs / "mine.qor-kesta"),
+              "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=1\r\n\r\n");
+    EXPECT_FALSE(fs::exists(home.cwd() / "mine.qor-kesta"));
+}
+
 TEST_F(TaskTest, WithoutATaskTheEditionStandsInForIt) {
     writeLocalisations("QOR-2009-1", "unused.loc");
     StartTask(2009, "", 1);

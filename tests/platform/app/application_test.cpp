@@ -1,8 +1,11 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -90,4 +93,30 @@ TEST(Application, ProcessMessagesHandlesWhatIsWaitingAndReturns) {
     EXPECT_EQ(w.counted, 3);
     qor::Application::ProcessMessages(); // nothing waiting: returns at once
     EXPECT_EQ(w.counted, 3);
+}
+
+TEST(Application, QtsOwnTextsFollowTheUsersLanguage) {
+    auto* app = qobject_cast<qor::Application*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    auto yesText = [] {
+        QMessageBox box;
+        return box.addButton(QMessageBox::Yes)->text();
+    };
+    EXPECT_TRUE(app->installQtTranslator(QLocale(QLocale::Russian, QLocale::Russia)));
+    EXPECT_EQ(yesText(), QString::fromUtf8("&Да"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"),
+              QString::fromUtf8("Сохранить как"));
+    // The C locale needs none: Qt's own English texts.
+    EXPECT_FALSE(app->installQtTranslator(QLocale::c()));
+    EXPECT_EQ(yesText(), QString("&Yes"));
+    app->installQtTranslator(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(yesText(), QString("&Yes"));
+    app->installQtTranslator(QLocale());
+}
+
+// Set at start: a write that meets the file-size limit fails and the program goes on.
+TEST(Application, TheFileSizeSignalIsIgnored) {
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
 }

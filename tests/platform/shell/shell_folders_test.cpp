@@ -28,4 +28,22 @@ TEST(ShellFolders, CurrentDirectoryAndOneLevel) {
     EXPECT_TRUE(fs::is_directory(a));
     EXPECT_FALSE(shell::CreateDirectory(a)); // exists already
     EXPECT_FALSE(shell::CreateDirectory(""));
+
+    // With all missing parents; a folder that is there already is no failure.
+    EXPECT_TRUE(shell::CreateDirectories(a + "/b/c/"));
+    EXPECT_TRUE(fs::is_directory(a + "/b/c"));
+    EXPECT_TRUE(shell::CreateDirectories(a + "/b"));
+    home.writeFile("file", "x");
+    EXPECT_FALSE(shell::CreateDirectories(home.cwd().string() + "/file/d"));
+    EXPECT_FALSE(shell::CreateDirectories(""));
+}
+
+TEST(ShellFolders, AFreshAccountsDocumentsAreNamedBeforeTheyExist) {
+    qortest::TempHome home;
+    fs::remove_all(home.documents());
+    for (bool userDirs : {true, false}) {
+        if (!userDirs) fs::remove(home.home() / ".config/user-dirs.dirs");
+        EXPECT_EQ(shell::SpecialFolderPath(shell::CSIDL_PERSONAL), home.documents().string());
+        EXPECT_FALSE(fs::exists(home.documents()));
+    }
 }

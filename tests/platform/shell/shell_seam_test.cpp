@@ -89,6 +89,13 @@ TEST(ShellSeam, FileDialogsGiveTheQueuedNameAndRecordTheirSetup) {
     EXPECT_TRUE(s[0].dialog.Save);
     EXPECT_TRUE(s[0].dialog.OverwritePrompt);
     EXPECT_EQ(s[0].result, 0);
+
+    // A bare name is typed into the dialog: its folder, and the default extension if it has none.
+    script.file("two").file("three.txt");
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/docs/two.qor-kesta");
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.FileName, "/tmp/docs/three.txt");
 }
 
 TEST(ShellSeam, ModalWindowsRunTheQueuedHandlerOrCloseAtOnce) {

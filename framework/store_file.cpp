@@ -1,0 +1,217 @@
+#include "store_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <signal.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace storefile {
+
+namespace {
+
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinks = 40;
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomChars = 6; // mkstemp's XXXXXX
+
+[[noreturn]] void cannot(const char* what, const std::string& fileName) {
+    throw std::runtime_error(std::string(what) + " \"" + fileName + "\"");
+}
+
+// The file a name finally stands for: every link of a chain followed, each relative to the
+// folder it lies in. Nothing for a loop or a chain longer than the system follows.
+std::optional<fs::path> finalFile(const std::string& fileName) {
+    fs::path p(fileName);
+    std::error_code ec;
+    for (int i = 0; i <= kMaxLinks; ++i) {
+        if (!fs::is_symlink(p, ec)) return p;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) return std::nullopt;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+fs::path folderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+std::string prefixFor(const fs::path& file, long pid) {
+    return (folderOf(file) / ("." + file.filename().string() + std::string(kTemporaryMark) +
+                              std::to_string(pid) + "-"))
+        .string();
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes bytes into a new temporary file beside `file`, named after it, and renames that to
+// `as` once every byte is on disk. The writer holds a lock on its temporary file while it works,
+// so that a cleaner can tell a live write from one that a crash left behind.
+bool writeThroughTemporary(const fs::path& file, const std::string& bytes, const fs::path& as,
+                           mode_t mode) {
+    std::string name = prefixFor(file, static_cast<long>(::getpid())) + "XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    // Where the file system has no locks no cleaner can take one either, so the file is safe.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    // Renamed before closing, so the lock is held until the name is gone; once fsync has
+    // succeeded the bytes are on disk whatever close says.
+    if (ok) ok = ::rename(name.c_str(), as.c_str()) == 0;
+    if (!ok) ::unlink(name.c_str());
+    ::close(fd);
+    return ok;
+}
+
+// The mode a file written over `file` gets: its own when it exists, else what the umask allows.
+// Nothing when it must not be written over: no regular file, or one the user may not write (the
+// rename would replace even that; written in place it would stay as it is, and so it does here).
+std::optional<mode_t> modeFor(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno != ENOENT) return std::nullopt;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    if (::access(file.c_str(), W_OK) != 0) return std::nullopt;
+    return static_cast<mode_t>(st.st_mode & 07777);
+}
+
+// The writer's pid when `name` is one of our temporary files for `file` ("." name ".tmp-" pid
+// "-" six characters), else 0.
+long temporaryWriter(std::string_view name, const std::string& file) {
+    const std::string head = "." + file + std::string(kTemporaryMark);
+    if (!name.starts_with(head)) return 0;
+    name.remove_prefix(head.size());
+    long pid = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (ec != std::errc() || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return 0;
+    name.remove_prefix(static_cast<std::size_t>(end - name.data()));
+    if (name.size() != 1 + kRandomChars || name.front() != '-') return 0;
+    return pid;
+}
+
+bool running(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
+
+std::optional<std::string> read(const std::string& fileName) {
+    // Looked at before it is opened: opening a pipe waits for a writer, and opening a device may
+    // do things of its own.
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        cannot("Cannot open file", fileName);
+    }
+    if (S_ISDIR(st.st_mode)) return std::nullopt;
+    if (!S_ISREG(st.st_mode)) cannot("Not a file", fileName);
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxBytes) cannot("File too large", fileName);
+
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        cannot("Cannot open file", fileName);
+    }
+    // The name may have been replaced in between.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        cannot("Not a file", fileName);
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            cannot("Cannot read file", fileName);
+        }
+        if (n == 0) break;
+        // A file that grows while it is read is bounded all the same.
+        if (data.size() + static_cast<std::size_t>(n) > MaxBytes) {
+            ::close(fd);
+            cannot("File too large", fileName);
+        }
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+bool write(const std::string& fileName, const std::string& bytes) {
+    const std::optional<fs::path> file = finalFile(fileName);
+    if (!file) return false;
+    const std::optional<mode_t> mode = modeFor(*file);
+    if (!mode) return false;
+    return writeThroughTemporary(*file, bytes, *file, *mode);
+}
+
+bool writeBackup(const std::string& fileName, const std::string& bytes) {
+    const std::optional<fs::path> file = finalFile(fileName);
+    if (!file) return false;
+    const fs::path backup = file->string() + ".bak";
+    const std::optional<mode_t> mode = modeFor(*file);
+    if (!mode || !modeFor(backup)) return false;
+    // The temporary file is named after the store's own file, so the store's cleaner knows it.
+    return writeThroughTemporary(*file, bytes, backup, *mode);
+}
+
+void removeStaleTemporaries(const std::string& fileName) {
+    const std::optional<fs::path> file = finalFile(fileName);
+    if (!file) return;
+    const fs::path folder = folderOf(*file);
+    const std::string name = file->filename().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const long pid = temporaryWriter(e->d_name, name);
+        // A writer that still runs (or that we cannot tell from one) keeps its file.
+        if (pid == 0 || pid == static_cast<long>(::getpid()) || running(pid)) continue;
+        const int fd =
+            ::openat(dirFd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // Only a regular file on which nobody holds the writer's lock, and still under that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+std::string temporaryPrefix(const std::string& fileName, long pid) {
+    const std::optional<fs::path> file = finalFile(fileName);
+    return prefixFor(file ? *file : fs::path(fileName), pid);
+}
+
+} // namespace storefile

@@ -70,7 +70,8 @@ template <class F> void allOpenPoints(benchmark::State& State, int Variant, F Co
 }
 
 void BM_LitRegion(benchmark::State& State) {
-    allOpenPoints(State, static_cast<int>(State.range(0)), ComputeLitRegion);
+    allOpenPoints(State, static_cast<int>(State.range(0)),
+                  [](int X, int Y, const TPolygonList& O) { return ComputeLitRegion(X, Y, O); });
 }
 BENCHMARK(BM_LitRegion)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 

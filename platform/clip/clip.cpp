@@ -87,7 +87,8 @@ namespace {
 // it (depth first).
 // Clipper answers "failed" when it was given no edge at all; that result is simply empty.
 void execute(ClipperLib::Clipper& C, bool AnyEdges, ClipperLib::ClipType Type,
-             ClipperLib::PolyFillType ClipFill, int K, TClipPolygon& Result) {
+             ClipperLib::PolyFillType SubjectFill, ClipperLib::PolyFillType ClipFill, int K,
+             TClipPolygon& Result) {
     TClipPolygon Out;
     if (!AnyEdges) {
         Result = std::move(Out);
@@ -96,7 +97,7 @@ void execute(ClipperLib::Clipper& C, bool AnyEdges, ClipperLib::ClipType Type,
     const double Unscale = std::ldexp(1.0, -K);
     try {
         ClipperLib::PolyTree Tree;
-        if (!C.Execute(Type, Tree, ClipperLib::pftEvenOdd, ClipFill))
+        if (!C.Execute(Type, Tree, SubjectFill, ClipFill))
             throw std::runtime_error("clip: operation failed");
         for (const ClipperLib::PolyNode* N = Tree.GetFirst(); N; N = N->GetNext()) {
             if (N->IsOpen() || N->Contour.size() < 3) continue;
@@ -130,7 +131,7 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
     } catch (const ClipperLib::clipperException& E) {
         throw std::runtime_error(std::string("clip: ") + E.what());
     }
-    execute(C, AnyEdges, Type, ClipperLib::pftEvenOdd, K, Result);
+    execute(C, AnyEdges, Type, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd, K, Result);
 }
 
 void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TContour>& Clips,
@@ -158,7 +159,41 @@ void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TCont
     } catch (const ClipperLib::clipperException& E) {
         throw std::runtime_error(std::string("clip: ") + E.what());
     }
-    execute(C, AnyEdges, ClipperLib::ctDifference, ClipperLib::pftNonZero, K, Result);
+    execute(C, AnyEdges, ClipperLib::ctDifference, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero,
+            K, Result);
+}
+
+void UnitePolygons(const std::vector<TClipPolygonRef>& Polygons, TClipPolygon& Result) {
+    double M = 0.0;
+    for (const TClipPolygonRef& P : Polygons)
+        for (const TContour& Contour : *P.Contours)
+            if (countsAsContour(Contour))
+                for (const TVertex& V : Contour) {
+                    const double Ax = std::fabs(V.X), Ay = std::fabs(V.Y);
+                    if (!(Ax <= M)) M = Ax;
+                    if (!(Ay <= M)) M = Ay;
+                }
+    const int K = ScaleExponentFor(M);
+    ClipperLib::Clipper C;
+    bool AnyEdges = false;
+    try {
+        // Filled contours turned one way and holes the other: each polygon then winds once
+        // over its own area and not at all elsewhere, so the non-zero rule fills the union.
+        for (const TClipPolygonRef& P : Polygons) {
+            const std::vector<TContour>& Contours = *P.Contours;
+            for (size_t I = 0; I < Contours.size(); ++I) {
+                if (!countsAsContour(Contours[I])) continue;
+                ClipperLib::Path Path = toPath(Contours[I], std::ldexp(1.0, K));
+                const bool Hole = I < P.Holes->size() && (*P.Holes)[I] != 0;
+                if (ClipperLib::Orientation(Path) == Hole) ClipperLib::ReversePath(Path);
+                AnyEdges |= C.AddPath(Path, ClipperLib::ptSubject, true);
+            }
+        }
+    } catch (const ClipperLib::clipperException& E) {
+        throw std::runtime_error(std::string("clip: ") + E.what());
+    }
+    execute(C, AnyEdges, ClipperLib::ctUnion, ClipperLib::pftNonZero, ClipperLib::pftNonZero, K,
+            Result);
 }
 
 } // namespace qorclip

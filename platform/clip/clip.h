@@ -39,6 +39,18 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
 void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TContour>& Clips,
                             TClipPolygon& Result);
 
+// A polygon by reference: contours and their hole flags, kept by the caller.
+struct TClipPolygonRef {
+    const std::vector<TContour>* Contours;
+    const std::vector<int32_t>* Holes;
+};
+
+// Result = the union of all Polygons, in one pass. Each polygon must be in the form that
+// ClipPolygons gives: contours that do not cross each other or themselves, every hole flagged
+// (non-zero) and lying inside a filled contour. The flags, not the orientation, say which is
+// which; contours of fewer than three vertices add nothing. Fails like ClipPolygons.
+void UnitePolygons(const std::vector<TClipPolygonRef>& Polygons, TClipPolygon& Result);
+
 // The binary exponent that ClipPolygons uses for coordinates of at most MaxAbs in magnitude;
 // throws std::runtime_error when no allowed scale fits (or MaxAbs is not finite).
 int ScaleExponentFor(double MaxAbs);

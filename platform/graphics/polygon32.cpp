@@ -301,11 +301,7 @@ void fillPattern(TBitmap32& B, const std::vector<std::vector<Pt>>& Lines, const 
                   for (int x = x0; x < x1; ++x) {
                       const uint32_t c = cov ? cov[x] : 255;
                       const uint32_t w = c == 255 ? master : (c * master + 127) / 255;
-                      const TColor32 src = s[px];
-                      if (w == 255 && (src >> 24) == 255)
-                          d[x] = src;
-                      else
-                          d[x] = color32::blend(src, d[x], w);
+                      d[x] = PatternFillPixel(s[px], d[x], w);
                       if (++px == pw) px = 0;
                   }
               });
@@ -402,6 +398,16 @@ void TPolygon32::DrawFill(TBitmap32& Bitmap, const TBitmapPolygonFiller& Filler,
     if (Bitmap.Empty() || !Filler.Pattern || Filler.Pattern->Empty()) return;
     fillPattern(Bitmap, toPixels(*this, Transformation), *this, *Filler.Pattern);
     Bitmap.Changed();
+}
+
+std::vector<TPixelSpan>
+TPolygon32::CoveredSpans(int Width, int Height, const TAffineTransformation* Transformation) const {
+    std::vector<TPixelSpan> spans;
+    rasterize(toPixels(*this, Transformation), Width, Height, Antialiased, FillMode,
+              [&](int y, int x0, int x1, const uint8_t*) {
+                  spans.push_back({y, x0, x1});
+              });
+    return spans;
 }
 
 void TPolygon32::DrawEdge(TBitmap32& Bitmap, TColor32 Color,

@@ -45,6 +45,20 @@ public:
     TBitmap32* Pattern = nullptr; // not owned
 };
 
+// What a pattern fill makes of one destination pixel: pattern pixel Src put onto Dst with
+// Weight (the coverage times the pattern's master alpha, 0..255).
+inline TColor32 PatternFillPixel(TColor32 Src, TColor32 Dst, uint32_t Weight) {
+    return Weight == 255 && (Src >> 24) == 255 ? Src : color32::blend(Src, Dst, Weight);
+}
+
+// Pixels X0 .. X1 - 1 of row Y.
+struct TPixelSpan {
+    int Y = 0;
+    int X0 = 0;
+    int X1 = 0;
+    bool operator==(const TPixelSpan&) const = default;
+};
+
 class TPolygon32 {
 public:
     TPolygon32() { Points.emplace_back(); } // a new polygon holds one empty line
@@ -73,6 +87,11 @@ public:
                   const TAffineTransformation* Transformation = nullptr) const;
     void DrawFill(TBitmap32& Bitmap, const TBitmapPolygonFiller& Filler,
                   const TAffineTransformation* Transformation = nullptr) const;
+    // The pixels that DrawFill changes on a Width by Height bitmap (for an antialiased polygon,
+    // those of any coverage), row by row from the top, left to right; no pixel twice.
+    std::vector<TPixelSpan>
+    CoveredSpans(int Width, int Height,
+                 const TAffineTransformation* Transformation = nullptr) const;
     // The lines, one pixel wide; a closed line includes its closing edge. Each edge is blended
     // on its own, so edges drawn twice (there and back) add up.
     void DrawEdge(TBitmap32& Bitmap, TColor32 Color,

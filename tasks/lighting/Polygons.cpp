@@ -49,6 +49,19 @@ void TPolygon::Clip(uint8_t Op, const TPolygon* Other) {
     FHoles = std::move(Result.Holes);
 }
 
+void TPolygon::UniteWith(const std::vector<const TPolygon*>& Others) {
+    std::vector<qorclip::TClipPolygonRef> Refs;
+    Refs.reserve(Others.size() + 1);
+    Refs.push_back({&FContours, &FHoles});
+    for (const TPolygon* P : Others)
+        if (P) Refs.push_back({&P->FContours, &P->FHoles});
+    qorclip::TClipPolygon Result;
+    qorclip::UnitePolygons(Refs, Result); // throws before anything here changes
+    Clear();
+    FContours = std::move(Result.Contours);
+    FHoles = std::move(Result.Holes);
+}
+
 long double TPolygon::ContourArea(int I) const {
     const TContour& C = FContours.at(static_cast<size_t>(I));
     const size_t N = C.size();
@@ -464,7 +477,11 @@ std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Ob
 }
 
 std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles) {
-    const int32_t W = FieldWidth(), H = FieldHeight();
+    return ComputeLitRegion(LX, LY, Obstacles, FieldWidth(), FieldHeight());
+}
+
+std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
+                                           int32_t W, int32_t H) {
     auto Result = std::make_unique<TPolygon>();
     Result->AddPoint(0, 0);
     Result->AddPoint(0, H);

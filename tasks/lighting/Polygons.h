@@ -33,6 +33,11 @@ public:
     // This := this Op Other; nothing happens when Other is null. On failure it throws and
     // this polygon stays as it was.
     void Clip(uint8_t Op, const TPolygon* Other);
+    // This := the union of this and all Others in one pass of the clipper; null entries are
+    // skipped. Every polygon must be a clip result (or a simple contour made by AddPoint):
+    // the set is then the one that uniting them one by one gives. On failure it throws and
+    // this polygon stays as it was.
+    void UniteWith(const std::vector<const TPolygon*>& Others);
     long double ContourArea(int I) const;
     long double Area() const;
     // The drawing polygon in 16.16 fixed point, built on first use and kept until the next
@@ -48,8 +53,9 @@ public:
     const std::vector<int32_t>& Holes() const { return FHoles; }
 
 private:
-    friend std::unique_ptr<TPolygon>
-    ComputeLitRegion(int32_t, int32_t, const std::vector<std::unique_ptr<TPolygon>>&);
+    friend std::unique_ptr<TPolygon> ComputeLitRegion(int32_t, int32_t,
+                                                      const std::vector<std::unique_ptr<TPolygon>>&,
+                                                      int32_t, int32_t);
     std::vector<TContour> FContours;
     std::vector<int32_t> FHoles;
     std::unique_ptr<TPolygon32> FPolygon32;
@@ -108,5 +114,8 @@ inline int32_t CompareAngle(long double UX, long double UY, long double VX, long
 std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle);
 constexpr int MaxTangents = 100;
 
-// The part of the field (0, 0)-(FieldWidth, FieldHeight) that the light at (LX, LY) sees.
+// The part of the field (0, 0)-(W, H) that the light at (LX, LY) sees.
+std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
+                                           int32_t W, int32_t H);
+// The same in the field of the last SetFieldSize.
 std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles);

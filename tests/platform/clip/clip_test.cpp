@@ -144,3 +144,41 @@ TEST(Clip, SubtractSimpleContoursRemovesTheirUnion) {
                  std::runtime_error);
     EXPECT_EQ(R.Contours, Before.Contours);
 }
+
+// Polygons with holes, overlapping and turned either way, united in one pass: the set is the
+// one that uniting them one after another gives.
+TEST(Clip, UnitePolygonsInOnePassGivesTheSequentialUnion) {
+    TContour Reversed = rect(6, 0, 9, 3);
+    std::reverse(Reversed.begin(), Reversed.end());
+    TContour ReversedHole = rect(7, 1, 8, 2);
+    std::reverse(ReversedHole.begin(), ReversedHole.end());
+    const std::vector<TClipPolygon> Polygons = {
+        poly({rect(0, 0, 4, 4), rect(1, 1, 3, 3)}, {0, 1}), // a ring, area 12
+        poly({rect(2, 2, 7, 3)}),                           // crosses the ring's hole
+        poly({Reversed, ReversedHole}, {0, 1}),             // square 9 less its hole
+        poly({rect(20, 20, 21, 21), {{0, 0}, {5, 5}}}),     // apart, and a short contour
+        poly({}),
+    };
+    TClipPolygon Sequential;
+    for (const TClipPolygon& P : Polygons)
+        Sequential = clip(OpUnion, Sequential, P);
+    std::vector<TClipPolygonRef> Refs;
+    for (const TClipPolygon& P : Polygons)
+        Refs.push_back({&P.Contours, &P.Holes});
+    TClipPolygon United;
+    UnitePolygons(Refs, United);
+    // Ring 12 (its hole stays a hole although turned like its outer contour), the bar adds 1
+    // in the ring's hole and 3 beyond the ring, the square 8 less the 1 it shares with the
+    // bar, the far cell 1.
+    EXPECT_DOUBLE_EQ(area(United), 12 + 1 + 3 + 8 - 1 + 1);
+    EXPECT_DOUBLE_EQ(area(United), area(Sequential));
+    EXPECT_DOUBLE_EQ(area(clip(OpXor, United, Sequential)), 0);
+    ASSERT_EQ(United.Holes.size(), United.Contours.size());
+
+    UnitePolygons({}, United);
+    EXPECT_TRUE(United.Contours.empty());
+    const TClipPolygon Bad = poly({rect(0, 0, 1e18, 1)});
+    const TClipPolygon Before = Sequential;
+    EXPECT_THROW(UnitePolygons({{&Bad.Contours, &Bad.Holes}}, Sequential), std::runtime_error);
+    EXPECT_EQ(Sequential.Contours, Before.Contours);
+}

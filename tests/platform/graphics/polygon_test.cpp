@@ -388,3 +388,40 @@ TEST(Polygon32, DegenerateInputDrawsNothing) {
     TBitmap32 none;
     far.DrawFill(none, 0xFFFFFFFF); // an empty bitmap is left alone
 }
+
+// The covered pixels are exactly those that a fill changes, each once, with or without
+// antialiasing, holes and a transformation included, and clipped to the bitmap.
+TEST(Polygon32, CoveredSpansAreThePixelsAFillChanges) {
+    TPolygon32 p; // a ring in grid units, part of it beyond the bitmap's right edge
+    for (auto [x, y] : {std::pair{0.3, 0.2}, {2.75, 0.5}, {3.6, 2.2}, {0.5, 2.45}})
+        p.Add(fp(x, y));
+    p.NewLine();
+    for (auto [x, y] : {std::pair{1.0, 1.0}, {2.0, 1.0}, {2.0, 1.55}, {1.0, 1.5}})
+        p.Add(fp(x, y));
+    TAffineTransformation t;
+    t.Scale(10, 10);
+    t.Translate(10, 10);
+    for (bool aa : {false, true}) {
+        SCOPED_TRACE(aa);
+        p.Antialiased = aa;
+        TBitmap32 b(40, 36);
+        b.Clear(0);
+        p.DrawFill(b, 0xFFFFFFFF, &t);
+        std::vector<int> hits(40 * 36, 0);
+        int inSpans = 0;
+        for (const TPixelSpan& s : p.CoveredSpans(40, 36, &t)) {
+            ASSERT_TRUE(s.Y >= 0 && s.Y < 36 && s.X0 >= 0 && s.X0 < s.X1 && s.X1 <= 40);
+            for (int x = s.X0; x < s.X1; ++x, ++inSpans)
+                ++hits[size_t(s.Y * 40 + x)];
+        }
+        int changed = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 40; ++x) {
+                changed += b.Pixel(x, y) != 0;
+                EXPECT_EQ(hits[size_t(y * 40 + x)], b.Pixel(x, y) != 0 ? 1 : 0) << x << "," << y;
+            }
+        EXPECT_EQ(inSpans, changed);
+        EXPECT_GT(changed, 200);
+        EXPECT_EQ(b.Pixel(25, 22), 0u); // inside the hole
+    }
+}

@@ -1,0 +1,72 @@
+// Arbitrary bytes as a store file, read as a light set for the variant-1 plan: the reading
+// ends after a bounded number of lookups, and every light it gives stands on a distinct open
+// lattice point of the field.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include <QImage>
+
+#include "brivo_lightset.h"
+#include "brivo_plan.h"
+#include "ini_name_value_tree.h"
+
+namespace {
+
+std::string scratchFile() {
+    static const std::string path = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / "qor-fuzz-XXXXXX").string();
+        if (!mkdtemp(dir.data())) std::abort();
+        return dir + "/lights.ini";
+    }();
+    return path;
+}
+
+const TPlan& plan() {
+    static const std::unique_ptr<TPlan> p = [] {
+        const QImage map(":/lighting/map-variant1.png");
+        if (map.isNull()) std::abort();
+        return std::make_unique<TPlan>(ImageCellMap(map, FloorColor));
+    }();
+    return *p;
+}
+
+// Counts the lookups, so that a count read from the file cannot make the reading long.
+class CountingStore : public TIniNameValueTree {
+public:
+    explicit CountingStore(const std::string& file)
+        : TIniNameValueTree(file, TIniNameValueTree::Access::ReadOnly) {}
+    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) override {
+        ++reads;
+        return TIniNameValueTree::ReadInteger(key, def, index);
+    }
+    int64_t reads = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const TPlan& p = plan();
+    const std::string file = scratchFile();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    CountingStore store(file);
+    const TLightSet set = ReadLightSet(store, p);
+    const int64_t points = int64_t(p.Width() + 1) * (p.Height() + 1);
+    if (store.reads > 1 + 2 * points) std::abort();
+    if (!set.Present && !set.Lights.empty()) std::abort();
+    if (static_cast<int64_t>(set.Lights.size()) > points) std::abort();
+    std::set<std::pair<int32_t, int32_t>> seen;
+    for (const TLightPos& l : set.Lights) {
+        if (!p.InField(l.X, l.Y) || p.IsBlocked(l.X, l.Y)) std::abort();
+        if (!seen.insert({l.X, l.Y}).second) std::abort();
+    }
+    return 0;
+}

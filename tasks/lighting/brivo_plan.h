@@ -1,0 +1,98 @@
+// The plan of the lighting task without a window: its cells, walls, floor, the points where a
+// light may stand, and the conversions between lattice points and image pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Polygons.h"
+#include "cell_map.h"
+
+// Image pixels of a lattice column or row: 10 pixels a cell and a 10-pixel margin.
+constexpr int32_t GridToPixel(int32_t I) {
+    return 10 * (I + 1);
+}
+
+// The lattice column or row nearest to pixel P (P / 10, halves to the even neighbour, minus
+// one), or -1 when that lies below 0 or above Bound (the map's width or height in cells).
+constexpr int32_t PixelToGrid(int32_t P, int32_t Bound) {
+    if (P < 0) return -1; // every negative pixel lies nearer to -1 or beyond
+    int32_t Q = P / 10;
+    const int32_t R = P % 10;
+    if (R > 5 || (R == 5 && Q % 2 != 0)) ++Q;
+    const int32_t G = Q - 1;
+    return G < 0 || G > Bound ? -1 : G;
+}
+constexpr int32_t PixelToGridX(int32_t P, int32_t MapWidth) {
+    return PixelToGrid(P, MapWidth);
+}
+constexpr int32_t PixelToGridY(int32_t P, int32_t MapHeight) {
+    return PixelToGrid(P, MapHeight);
+}
+
+// Whether the cell reads as wall, a cell outside the map counting as wall whatever the map's
+// outer colour.
+bool IsWallCell(const CellMap& Map, int32_t X, int32_t Y);
+
+// No light may stand on a lattice point whose four cells are all walls (cells outside the map
+// count as walls).
+bool IsBlockedPoint(const CellMap& Map, int32_t I, int32_t J);
+
+// The map's analysis, made once: the walls are decomposed and traced with the outside read as
+// floor, whatever the map's own outer colour; the map is not kept. Throws what tracing the
+// outlines throws ("err #21" for a map whose outlines do not close).
+class TPlan {
+public:
+    explicit TPlan(const CellMap& Map);
+    explicit TPlan(const TBitmap32& Map);
+    TPlan(const TPlan&) = delete;
+    TPlan& operator=(const TPlan&) = delete;
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    // Wall rectangles (the obstacles of every lit region) and traced wall outlines.
+    const TPolygonList& Obstacles() const { return FObstacles; }
+    const TPolygonList& WallOutlines() const { return FWallOutlines; }
+    int32_t WallCount() const { return FWallCount; }
+    // The field less every wall outline, one after another: the floor.
+    const TPolygon& Floor() const { return *FFloor; }
+    // Floor cells, in square grid units.
+    int32_t FloorArea() const { return FWidth * FHeight - FWallCount; }
+
+    // A cell outside the map is a wall.
+    bool IsWall(int32_t X, int32_t Y) const;
+    bool InField(int32_t I, int32_t J) const {
+        return I >= 0 && I <= FWidth && J >= 0 && J <= FHeight;
+    }
+    // The blocked rule, on the cells as they were when the plan was made.
+    bool IsBlocked(int32_t I, int32_t J) const;
+    // A light may stand there: inside the field and not blocked.
+    bool IsOpen(int32_t I, int32_t J) const { return InField(I, J) && !IsBlocked(I, J); }
+    int32_t BlockedCount() const;
+
+    // The region that a light at (LX, LY) lights in this plan.
+    std::unique_ptr<TPolygon> LitRegion(int32_t LX, int32_t LY) const;
+
+private:
+    void analyse(const CellMap& Map);
+
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    std::vector<char> FWall; // one per cell, row by row
+    TPolygonList FObstacles;
+    TPolygonList FWallOutlines;
+    int32_t FWallCount = 0;
+    std::unique_ptr<TPolygon> FFloor;
+};
+
+// The field (0, 0), (0, H), (W, H), (W, 0) as one contour.
+std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
+
+// The floor that none of the regions lights (null entries skipped): the set that taking each
+// region off the floor in turn gives, in three passes of the clipper whatever their number.
+std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan, const std::vector<const TPolygon*>& Regions);
+// The hint blacks out dark floor of more than half a cell; less is marked by a band.
+constexpr bool HintFillsDarkArea(long double DarkArea) {
+    return DarkArea > 0.5L;
+}

@@ -1,0 +1,147 @@
+// The plan without a window: pixel and lattice conversions, the blocked rule, the shipped maps.
+#include <climits>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "brivo_plan.h"
+#include "full_cover.h"
+#include "test_maps.h"
+
+static_assert(GridToPixel(0) == 10 && PixelToGridX(615, 60) == -1,
+              "usable in constant expressions");
+
+TEST(Plan, PixelsToLatticeAndBack) {
+    const struct {
+        int32_t Pixel, Bound, Grid;
+    } Cases[] = {
+        {5, 60, -1},       {6, 60, 0},    {14, 60, 0},   {15, 60, 1},   {25, 60, 1},
+        {35, 60, 3},       {595, 60, 59}, {605, 60, 59}, {614, 60, 60}, {615, 60, -1},
+        {0, 60, -1},       {-1, 60, -1},  {-5, 60, -1},  {-6, 60, -1},  {INT_MIN, 60, -1},
+        {INT_MAX, 60, -1}, {414, 40, 40}, {415, 40, -1}, {405, 39, 39}, {406, 39, -1},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(PixelToGridX(C.Pixel, C.Bound), C.Grid) << C.Pixel << " in " << C.Bound;
+        EXPECT_EQ(PixelToGridY(C.Pixel, C.Bound), C.Grid) << C.Pixel << " in " << C.Bound;
+    }
+    EXPECT_EQ(GridToPixel(0), 10);
+    EXPECT_EQ(GridToPixel(60), 610);
+    EXPECT_EQ(GridToPixel(-1), 0);
+    for (int32_t I = 0; I <= 60; ++I)
+        EXPECT_EQ(PixelToGridX(GridToPixel(I), 60), I);
+}
+
+// Lattice points of a 3 by 2 map and the four cells that meet at each; outside is wall.
+TEST(Plan, BlockedPointsHaveFourWallCells) {
+    // Read with floor outside, to show that the rule does not take the map's outer colour.
+    const ImageCellMap Map(imageFromRows({"XX.", "XXX"}), FloorColor);
+    const TPlan Plan(Map);
+    const struct {
+        int32_t I, J;
+        bool Blocked;
+    } Cases[] = {
+        {1, 1, true},  // four walls
+        {2, 1, false}, // three walls and the floor cell (2, 0)
+        {0, 0, true},  // corner: three outside cells and a wall
+        {0, 1, true},  // border: two outside cells, two walls
+        {3, 0, false}, // border corner next to the floor cell
+        {2, 0, false}, // top border next to the floor cell
+        {3, 2, true},  // far corner, the cell inside is wall
+        {-1, 0, true}, // outside the field: nothing but outside cells
+        {4, 4, true},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(Plan.IsBlocked(C.I, C.J), C.Blocked) << C.I << "," << C.J;
+        EXPECT_EQ(IsBlockedPoint(Map, C.I, C.J), C.Blocked) << C.I << "," << C.J;
+        EXPECT_EQ(Plan.IsOpen(C.I, C.J),
+                  !C.Blocked && C.I >= 0 && C.I <= 3 && C.J >= 0 && C.J <= 2);
+    }
+    EXPECT_EQ(Plan.BlockedCount(), 12 - 4); // the four corners of the floor cell are open
+    EXPECT_EQ(Plan.FloorArea(), 1);
+    EXPECT_EQ(Plan.WallCount(), 5);
+}
+
+TEST(Plan, ShippedMaps) {
+    const struct {
+        int Variant;
+        int32_t W, H, FloorArea, Blocked;
+        size_t Rectangles;
+    } Cases[] = {{1, 60, 40, 1264, 949, 168}, {2, 60, 39, 1472, 592, 171}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Variant);
+        const TPlan& Plan = shippedPlan(C.Variant);
+        EXPECT_EQ(Plan.Width(), C.W);
+        EXPECT_EQ(Plan.Height(), C.H);
+        EXPECT_EQ(Plan.FloorArea(), C.FloorArea);
+        EXPECT_EQ(Plan.BlockedCount(), C.Blocked);
+        EXPECT_EQ(Plan.Obstacles().size(), C.Rectangles);
+
+        // The walls are analysed with the outside as floor, whatever the bitmap reads outside.
+        TBitmap32 Bitmap;
+        ASSERT_TRUE(Bitmap.LoadFromFile(QString(":/lighting/map-variant%1.png").arg(C.Variant)));
+        Bitmap.SetOuterColor(WallColor);
+        const TPlan FromBitmap(Bitmap);
+        EXPECT_EQ(FromBitmap.FloorArea(), C.FloorArea);
+        EXPECT_EQ(FromBitmap.BlockedCount(), C.Blocked);
+        const ImageCellMap Map(shippedMap(C.Variant), FloorColor);
+        const TPolygonList Outlines = TraceWallOutlines(Map);
+        ASSERT_EQ(FromBitmap.WallOutlines().size(), Outlines.size());
+        for (size_t I = 0; I < Outlines.size(); ++I)
+            EXPECT_EQ(FromBitmap.WallOutlines()[I]->Contours(), Outlines[I]->Contours());
+        int32_t Walls = 0;
+        const TPolygonList Rects = DecomposeWalls(Map, Walls);
+        ASSERT_EQ(FromBitmap.Obstacles().size(), Rects.size());
+        for (size_t I = 0; I < Rects.size(); ++I)
+            EXPECT_EQ(FromBitmap.Obstacles()[I]->Contours(), Rects[I]->Contours());
+    }
+}
+
+// The plan's region is the one of its own field, whatever field was set last.
+TEST(Plan, LitRegionUsesThePlansField) {
+    const TPlan& Plan = shippedPlan(2);
+    SetFieldSize(Plan.Width(), Plan.Height());
+    const auto Expected = ComputeLitRegion(30, 20, Plan.Obstacles());
+    SetFieldSize(7, 3);
+    const auto Region = Plan.LitRegion(30, 20);
+    EXPECT_EQ(Region->Contours(), Expected->Contours());
+    EXPECT_EQ(ComputeLitRegion(30, 20, Plan.Obstacles(), Plan.Width(), Plan.Height())->Contours(),
+              Expected->Contours());
+    EXPECT_EQ(FieldWidth(), 7);
+}
+
+// The hint's dark floor: the floor less every region, as taking them off one by one gives it.
+TEST(Plan, DarkFloorIsTheFloorNoRegionLights) {
+    for (int V : {1, 2}) {
+        SCOPED_TRACE(V);
+        const TPlan& Plan = shippedPlan(V);
+        EXPECT_NEAR(static_cast<double>(Plan.Floor().Area()), Plan.FloorArea(), 1e-9);
+        EXPECT_NEAR(static_cast<double>(DarkFloor(Plan, {})->Area()), Plan.FloorArea(), 1e-9);
+
+        const std::vector<TLightPos>& All = FullCoverLights(V);
+        const std::vector<TLightPos> Some(All.begin(), All.begin() + 5);
+        const TPolygonList Regions = RegionsOf(Plan, Some);
+        auto OneByOne = FieldPolygon(Plan.Width(), Plan.Height());
+        for (const auto& O : Plan.WallOutlines())
+            OneByOne->Clip(OpDifference, O.get());
+        std::vector<const TPolygon*> Refs{nullptr};
+        for (const auto& R : Regions) {
+            OneByOne->Clip(OpDifference, R.get());
+            Refs.push_back(R.get());
+        }
+        const auto Dark = DarkFloor(Plan, Refs);
+        EXPECT_TRUE(HintFillsDarkArea(Dark->Area()));
+        EXPECT_GT(Dark->Area(), 1);
+        Dark->Clip(OpXor, OneByOne.get());
+        EXPECT_LT(Dark->Area(), 1e-9L);
+
+        const TPolygonList Every = RegionsOf(Plan, All);
+        std::vector<const TPolygon*> EveryRef;
+        for (const auto& R : Every)
+            EveryRef.push_back(R.get());
+        const long double Left = DarkFloor(Plan, EveryRef)->Area();
+        EXPECT_LT(Left, 1e-9L);
+        EXPECT_FALSE(HintFillsDarkArea(Left));
+    }
+    EXPECT_TRUE(HintFillsDarkArea(std::nextafter(0.5L, 1.0L)));
+    EXPECT_FALSE(HintFillsDarkArea(0.5L));
+}

@@ -1,5 +1,5 @@
-// The task framework as the task programs see it: stores, localisation, task start, solution
-// files and certificate, the base window, the message box and the help window.
+// The task framework as the task programs see it: stores, localisation and texts, task start,
+// solution files, record and certificate, the base window, the message box and the help window.
 #pragma once
 
 #include "framework_state.h"
@@ -10,3 +10,4 @@
 #include "qor_form.h"
 #include "solution_files.h"
 #include "task_start.h"
+#include "task_texts.h"

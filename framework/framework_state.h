@@ -11,6 +11,17 @@
 #include "shell_ui.h"
 
 class TSplashForm;
+class TfmHelp;
+
+// The help window lives in the help library, above the framework: the framework only keeps it
+// and destroys it through the function the help library gave with it.
+struct HelpWindowDeleter {
+    void (*destroy)(TfmHelp*) = nullptr;
+    void operator()(TfmHelp* Window) const {
+        if (destroy) destroy(Window);
+    }
+};
+using HelpWindowPtr = std::unique_ptr<TfmHelp, HelpWindowDeleter>;
 
 struct FrameworkState {
     FrameworkState();
@@ -43,7 +54,7 @@ struct FrameworkState {
 
     // Top-level windows without a Qt parent; the framework destroys them before the stores.
     std::unique_ptr<TSplashForm> SplashForm;
-    std::unique_ptr<QWidget> fmHelp; // the help window, set by its first showing
+    HelpWindowPtr fmHelp; // the help window, set by its first showing
 
     bool started() const { return CommonLocalization != nullptr; }
 

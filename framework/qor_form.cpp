@@ -1,9 +1,76 @@
 #include "qor_form.h"
 
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
 #include "application.h"
 #include "shell_ui.h"
 
 TQORForm::TQORForm(QWidget* parent) : QMainWindow(parent) {}
+
+void TQORForm::setFixedClientSize(int Width, int Height) {
+    if (!centralWidget()) setCentralWidget(new QWidget(this));
+    centralWidget()->setFixedSize(Width, Height);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TQORForm::setTaskWindowFlags() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+QFont TQORForm::tahomaFont(int PixelHeight, const QFont& Base) {
+    QFont f = Base;
+    f.setFamilies({QStringLiteral("Tahoma")});
+    f.setPixelSize(PixelHeight);
+    return f;
+}
+
+void TQORForm::setTahomaFont(int PixelHeight) {
+    setFont(tahomaFont(PixelHeight, font()));
+}
+
+void TQORForm::centreOnScreen(QWidget& Window) {
+    QScreen* screen = Window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The size the window will show with; its frame only where the platform knows it already.
+    Window.ensurePolished();
+    if (Window.layout()) Window.layout()->activate();
+    QSize size = Window.size();
+    if (const QWindow* handle = Window.windowHandle()) {
+        const QMargins m = handle->frameMargins();
+        size += QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    const QRect area = screen->availableGeometry();
+    Window.move(area.x() + (area.width() - size.width()) / 2,
+                area.y() + (area.height() - size.height()) / 2);
+}
+
+void TQORForm::setVisible(bool Visible) {
+    // Placed before the window system's window exists, so the position goes with its creation.
+    if (Visible && !centred_ && isWindow()) {
+        centred_ = true;
+        centreOnScreen(*this);
+    }
+    QMainWindow::setVisible(Visible);
+}
+
+void TQORForm::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    // A spontaneous show is the window system's (a restore from the task bar), not a showing.
+    if (!Event->spontaneous()) FormShow();
+}
+
+void TQORForm::destroyOnce() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    FormDestroy();
+}
 
 bool TQORForm::event(QEvent* e) {
     if (e->type() == WM_APP42) {

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <QEvent>
+#include <QFont>
 #include <QMainWindow>
 #include <cstdint>
 #include <string>
 
 #include "name_value_tree.h"
+
+class QShowEvent;
 
 class TQORForm : public QMainWindow {
     Q_OBJECT
@@ -22,10 +25,42 @@ public:
                                   std::string& Error) = 0;
     virtual int32_t CompareResults(TNameValueTree* A, TNameValueTree* B) = 0;
 
+    // The window's show handler: runs each time the window is shown, before it appears. Which
+    // showing is the first is the window's own business.
+    virtual void FormShow() {}
+    // The window's destroy handler; runs once, from destroyOnce.
+    virtual void FormDestroy() {}
+    // The first showing centres the window before it appears.
+    void setVisible(bool Visible) override;
+
+    // What the task windows share in their looks. The client area (the central widget, below
+    // the menu) gets a fixed size, and the window sizes itself to it.
+    void setFixedClientSize(int Width, int Height);
+    // A single border that cannot be resized, with the system menu, the minimise button and
+    // the close box, but no maximise button.
+    void setTaskWindowFlags();
+    // The window's font becomes Tahoma of that many pixels (or the closest installed face).
+    void setTahomaFont(int PixelHeight);
+    // Base with the Tahoma face at a pixel height (11 and 13 serve the windows).
+    static QFont tahomaFont(int PixelHeight, const QFont& Base = QFont());
+    // Moves a top-level window, frame included where the platform knows it already, to the
+    // centre of its screen's available geometry. Call it before the window is first shown (a
+    // task window does so itself): without a window manager nothing else places it.
+    static void centreOnScreen(QWidget& Window);
+
 protected:
     bool event(QEvent* e) override;
     // Consumes the message and does nothing.
     void WMApp42(QEvent* Message);
+    // Runs FormShow.
+    void showEvent(QShowEvent* Event) override;
+    // Runs FormDestroy unless it has run already. Each task window calls it first thing in its
+    // destructor, while it is still whole.
+    void destroyOnce();
+
+private:
+    bool centred_ = false;
+    bool destroyed_ = false;
 };
 
 // Message kinds of MessageDialog.

@@ -72,3 +72,13 @@ void WriteCertificate(const std::vector<std::string>& Lines) {
 void WriteCertificateLine(const std::string& Text) {
     WriteCertificate({Text});
 }
+
+bool WriteRecord(const std::function<void(TNameValueTree&)>& WriteSet,
+                 const std::optional<std::string>& CertificateLine) {
+    TNameValueTree* store = frameworkState().RecordStore.get();
+    if (!store) return false;
+    WriteSet(*store);
+    const bool flushed = store->Flush();
+    if (CertificateLine) WriteCertificateLine(*CertificateLine);
+    return flushed;
+}

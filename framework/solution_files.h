@@ -1,7 +1,9 @@
 // Solution file dialogs, usage counters and the record certificate.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,3 +25,9 @@ void WriteLines(TNameValueTree* Store, const std::string& KeyPrefix,
 // Writes the lines as the record store's certificate and flushes it.
 void WriteCertificate(const std::vector<std::string>& Lines);
 void WriteCertificateLine(const std::string& Text);
+
+// Stores a new record: WriteSet writes the set into the record store, the store is flushed,
+// then CertificateLine (when given) becomes the certificate. Without a record store nothing
+// happens. True when the set reached the file.
+bool WriteRecord(const std::function<void(TNameValueTree&)>& WriteSet,
+                 const std::optional<std::string>& CertificateLine);

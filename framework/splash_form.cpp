@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QScreen>
 #include <QWindow>
+
+#include "qor_form.h"
 
 static void initFrameworkResources() {
     Q_INIT_RESOURCE(framework);
@@ -32,10 +32,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     SplashImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SplashImage->setPixmap(QPixmap::fromImage(picture_));
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->availableGeometry();
-        move(area.x() + (area.width() - kWidth) / 2, area.y() + (area.height() - kHeight) / 2);
-    }
+    TQORForm::centreOnScreen(*this);
 }
 
 void TSplashForm::showAndPaint() {

@@ -1,15 +1,13 @@
 #include "help_window.h"
 
 #include <QCheckBox>
-#include <QFont>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "qor_form.h"
 #include "ui_fmHelp.h"
 
 namespace {
@@ -37,9 +35,7 @@ TfmHelp::TfmHelp(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::fm
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(627, 443);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TQORForm::tahomaFont(11));
 
     setTopic(TopicUserManual);
     connect(cbShowOnStart, &QCheckBox::toggled, this,
@@ -57,12 +53,8 @@ void TfmHelp::setTopic(int topic) {
 }
 
 namespace {
-// Centres the window on its screen and runs its modal loop; the result is not needed.
+// Runs the window's modal loop; the result is not needed.
 void runModalLoop(TfmHelp& window) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-    }
     window.exec();
 }
 

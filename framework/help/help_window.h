@@ -52,8 +52,8 @@ void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string
                     const std::string& ShowOnStartKey, const std::string& CountKey,
                     bool AllowShowOnStart);
 
-// Shows the filled help window modally. The default centres it on the screen and runs its modal
-// loop; tests put in a function that looks at the window and closes it at once.
+// Shows the filled and centred help window modally. The default runs its modal loop; tests put
+// in a function that looks at the window and closes it at once.
 using HelpModalRunner = std::function<void(TfmHelp&)>;
 void setHelpModalRunner(HelpModalRunner runner); // an empty function brings the default back
 void runHelpModal(TfmHelp& window);

@@ -3,24 +3,27 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "QORAPI.h"
-#include "codepage.h"
 #include "framework_state.h"
 #include "help_window.h"
+#include "name_value_tree.h"
+#include "qor_form.h"
+#include "solution_files.h"
+#include "task_start.h"
+#include "task_texts.h"
 
 namespace {
 
 // Lookups before the task has started behave like those of a missing file.
-std::string lookup(TQORLocalization* localization, const std::string& key) {
-    return localization ? localization->Lookup(key) : std::string(" - ");
-}
+using qortext::lookup;
+using qortext::screenText;
 
 // The program's one help window, created at its first use and kept by the framework.
 TfmHelp& helpWindow() {
     auto& state = frameworkState();
-    if (!state.fmHelp) state.fmHelp = std::make_unique<TfmHelp>();
-    // Only this file ever puts a window there.
-    return static_cast<TfmHelp&>(*state.fmHelp);
+    if (!state.fmHelp)
+        state.fmHelp = HelpWindowPtr(std::make_unique<TfmHelp>().release(),
+                                     HelpWindowDeleter{[](TfmHelp* w) { delete w; }});
+    return *state.fmHelp;
 }
 
 } // namespace
@@ -58,15 +61,14 @@ void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string
     if (!showOnStart && !Force) return;
 
     window.RenderHelpText(lookup(state.TaskLocalization, TextKey));
-    window.setWindowTitle(cp1251::toQString(lookup(state.CommonLocalization.get(), CaptionKey)));
+    window.setWindowTitle(screenText(state.CommonLocalization.get(), CaptionKey));
     // A change of state runs the click handler, which stores the value under the topic's key.
     window.cbShowOnStart->setChecked(showOnStart);
-    window.btClose->setText(
-        cp1251::toQString(lookup(state.CommonLocalization.get(), "/help/closebutton")));
-    window.cbShowOnStart->setText(
-        cp1251::toQString(lookup(state.CommonLocalization.get(), "/help/showonstart")));
+    window.btClose->setText(screenText(state.CommonLocalization.get(), "/help/closebutton"));
+    window.cbShowOnStart->setText(screenText(state.CommonLocalization.get(), "/help/showonstart"));
     if (Force) CountEvent(CountKey);
     window.cbShowOnStart->setVisible(AllowShowOnStart);
     window.cbShowOnStart->setEnabled(AllowShowOnStart);
+    TQORForm::centreOnScreen(window);
     runHelpModal(window);
 }

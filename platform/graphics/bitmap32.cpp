@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 TBitmap32::TBitmap32(int Width, int Height) {
     SetSize(Width, Height);
@@ -208,4 +209,22 @@ TBitmap32* TBitmap32List::AddFromResource(const QString& Path, TDrawMode Mode, T
     bitmap->SetOuterColor(OuterColor);
     bitmap->SetMasterAlpha(MasterAlpha);
     return Add(std::move(bitmap));
+}
+
+void TBitmap32List::AddFromTable(std::span<const PictureSetup> Table) {
+    for (const PictureSetup& p : Table) {
+        auto bitmap = std::make_unique<TBitmap32>();
+        const QString path = QString::fromUtf8(p.Path);
+        if (!bitmap->LoadFromFile(path))
+            throw std::runtime_error("cannot read picture " + path.toStdString());
+        if ((p.Width > 0 && bitmap->Width() != p.Width) ||
+            (p.Height > 0 && bitmap->Height() != p.Height))
+            throw std::runtime_error("picture " + path.toStdString() + " is not " +
+                                     std::to_string(p.Width) + " by " + std::to_string(p.Height));
+        bitmap->SetDrawMode(p.DrawMode);
+        bitmap->SetOuterColor(p.OuterColor);
+        bitmap->SetMasterAlpha(p.MasterAlpha);
+        bitmap->SetWrapMode(p.WrapMode);
+        Add(std::move(bitmap));
+    }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "color32.h"
@@ -93,6 +94,18 @@ private:
     int m_updateCount = 0;
 };
 
+// One picture of a table for TBitmap32List::AddFromTable: where it is stored, the size it must
+// have (0: any) and how it draws itself.
+struct PictureSetup {
+    const char* Path = ""; // file or ":/" resource
+    int Width = 0;
+    int Height = 0;
+    TDrawMode DrawMode = dmOpaque;
+    TColor32 OuterColor = 0; // the key colour of dmTransparent
+    TWrapMode WrapMode = wmClamp;
+    uint8_t MasterAlpha = 255;
+};
+
 // Numbered pictures with their draw settings; owns them and hands out plain pointers.
 class TBitmap32List {
 public:
@@ -105,6 +118,10 @@ public:
     // Loads a picture (file or ":/" resource); throws std::runtime_error when it cannot be read.
     TBitmap32* AddFromResource(const QString& Path, TDrawMode Mode = dmOpaque,
                                TColor32 OuterColor = 0, uint8_t MasterAlpha = 255);
+    // Appends the pictures of a table in its order (so a table row's index is the picture's
+    // number in an empty list). Throws std::runtime_error for a picture that cannot be read or
+    // has another size than its row says; the pictures before it stay in the list.
+    void AddFromTable(std::span<const PictureSetup> Table);
     void Clear() { m_items.clear(); }
 
 private:

@@ -14,6 +14,10 @@ int toPixel(double V) {
 
 } // namespace
 
+TCustomLayer::~TCustomLayer() {
+    if (m_owner) m_owner->m_layer = nullptr;
+}
+
 void TCustomLayer::SetVisible(bool Visible) {
     if (m_visible == Visible) return;
     m_visible = Visible;
@@ -188,4 +192,30 @@ TCustomLayer* TLayerCollection::MouseHit(int X, int Y) const {
 
 void TLayerCollection::Changed() {
     if (OnChange) OnChange();
+}
+
+void TLayerOwner::adopt(TCustomLayer* Layer) {
+    if (!Layer) return;
+    if (Layer->m_owner) Layer->m_owner->m_layer = nullptr;
+    Layer->m_owner = this;
+    m_layer = Layer;
+}
+
+TLayerOwner& TLayerOwner::operator=(TLayerOwner&& Other) noexcept {
+    if (this != &Other) reset(Other.release());
+    return *this;
+}
+
+void TLayerOwner::reset(TCustomLayer* Layer) {
+    if (Layer == m_layer) return;
+    if (TCustomLayer* old = release())
+        if (TLayerCollection* c = old->LayerCollection()) c->Delete(old);
+    adopt(Layer);
+}
+
+TCustomLayer* TLayerOwner::release() {
+    TCustomLayer* layer = m_layer;
+    if (layer) layer->m_owner = nullptr;
+    m_layer = nullptr;
+    return layer;
 }

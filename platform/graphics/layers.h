@@ -13,6 +13,7 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 class TLayerCollection;
 class TCustomLayer;
+class TLayerOwner;
 
 using TLayerMouseEvent =
     std::function<void(TCustomLayer* Sender, TMouseButton Button, int X, int Y)>;
@@ -21,7 +22,7 @@ using TLayerPaintEvent = std::function<void(TCustomLayer* Sender, TBitmap32& Buf
 class TCustomLayer {
 public:
     TCustomLayer() = default;
-    virtual ~TCustomLayer() = default;
+    virtual ~TCustomLayer(); // an owning handle forgets the layer
     TCustomLayer(const TCustomLayer&) = delete;
     TCustomLayer& operator=(const TCustomLayer&) = delete;
 
@@ -52,7 +53,9 @@ protected:
 
 private:
     friend class TLayerCollection;
+    friend class TLayerOwner;
     TLayerCollection* m_collection = nullptr;
+    TLayerOwner* m_owner = nullptr;
 };
 
 // A bitmap shown in a rectangle of view pixels, stretched by nearest neighbour when the
@@ -139,4 +142,55 @@ public:
 
 private:
     std::vector<std::unique_ptr<TCustomLayer>> m_items;
+};
+
+// The untyped part of TOwnedLayer.
+class TLayerOwner {
+public:
+    TLayerOwner(const TLayerOwner&) = delete;
+    TLayerOwner& operator=(const TLayerOwner&) = delete;
+
+protected:
+    TLayerOwner() = default;
+    explicit TLayerOwner(TCustomLayer* Layer) { adopt(Layer); }
+    TLayerOwner(TLayerOwner&& Other) noexcept { adopt(Other.release()); }
+    TLayerOwner& operator=(TLayerOwner&& Other) noexcept;
+    ~TLayerOwner() { reset(nullptr); }
+
+    TCustomLayer* layer() const { return m_layer; }
+    // Frees the layer held (taking it out of its collection), then holds Layer.
+    void reset(TCustomLayer* Layer);
+    // Lets go of the layer without freeing it; its collection keeps it.
+    TCustomLayer* release();
+
+private:
+    friend class TCustomLayer;
+    void adopt(TCustomLayer* Layer);
+    TCustomLayer* m_layer = nullptr;
+};
+
+// A layer that one object owns, as a light owns its sprite's layer: the layer lives in its
+// collection (so it is painted in stacking order), and when the handle goes, or is reset, the
+// layer leaves the collection and is freed. A layer that went another way first (its
+// collection cleared or destroyed, or taken out with Remove by someone who then owns it) is
+// simply forgotten. Handing a layer to a second handle leaves the first one empty.
+template <class T> class TOwnedLayer : private TLayerOwner {
+public:
+    TOwnedLayer() = default;
+    explicit TOwnedLayer(T* Layer) : TLayerOwner(Layer) {}
+    TOwnedLayer(TOwnedLayer&&) noexcept = default;
+    TOwnedLayer& operator=(TOwnedLayer&&) noexcept = default;
+    ~TOwnedLayer() = default;
+
+    // A new layer of type T on top of Collection, owned by the handle.
+    static TOwnedLayer Add(TLayerCollection& Collection) {
+        return TOwnedLayer(Collection.Add<T>());
+    }
+
+    T* get() const { return static_cast<T*>(layer()); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    operator T*() const { return get(); }
+    void reset(T* Layer = nullptr) { TLayerOwner::reset(Layer); }
+    T* release() { return static_cast<T*>(TLayerOwner::release()); }
 };

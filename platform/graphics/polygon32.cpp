@@ -447,3 +447,17 @@ void TPolygon32::Draw(TBitmap32& Bitmap, TColor32 OutlineColor, TColor32 FillCol
     Bitmap.EndUpdate();
     Bitmap.Changed();
 }
+
+std::unique_ptr<TPolygon32> GrowBand(const TPolygon32& Lines, const TBandStyle& Style) {
+    std::unique_ptr<TPolygon32> band = Lines.Outline()->Grow(Style.Delta, Style.EdgeSharpness);
+    band->FillMode = Style.FillMode;
+    band->Antialiased = true;
+    band->AntialiasMode = Style.AntialiasMode;
+    return band;
+}
+
+void DrawBand(TBitmap32& Bitmap, const TPolygon32& Lines, const TBandStyle& Style,
+              TColor32 OutlineColor, TColor32 FillColor,
+              const TAffineTransformation* Transformation) {
+    GrowBand(Lines, Style)->Draw(Bitmap, OutlineColor, FillColor, Transformation);
+}

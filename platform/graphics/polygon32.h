@@ -106,3 +106,21 @@ public:
 private:
     std::unique_ptr<TPolygon32> derivedPolygon() const;
 };
+
+// A band along the lines of a polygon: their outline (each line there and back) grown by Delta
+// (16.16) with EdgeSharpness, so that it reaches Delta to each side of every edge. The band is
+// always antialiased.
+struct TBandStyle {
+    TFixed Delta = 0;
+    float EdgeSharpness = 0;
+    TPolyFillMode FillMode = pfAlternate;
+    int AntialiasMode = am32times;
+};
+
+// The band's polygon; Lines is only read.
+std::unique_ptr<TPolygon32> GrowBand(const TPolygon32& Lines, const TBandStyle& Style);
+// Draws the band: filled in FillColor, then its edges in OutlineColor, through Transformation
+// when one is given.
+void DrawBand(TBitmap32& Bitmap, const TPolygon32& Lines, const TBandStyle& Style,
+              TColor32 OutlineColor, TColor32 FillColor,
+              const TAffineTransformation* Transformation = nullptr);

@@ -1,6 +1,5 @@
 #include "BlackBox.h"
 
-#include <QCoreApplication>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -12,9 +11,7 @@ TEdge SortedPairs[MaxPairs + 1];
 TEdge ResultEdges[MaxPoints + 1];
 long double ResultLength = 0;
 
-void DefaultMessagePump() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
+void DefaultMessagePump() {}
 
 TMessagePump MessagePump = &DefaultMessagePump;
 

@@ -29,8 +29,9 @@ extern TEdge SortedPairs[MaxPairs + 1];
 extern TEdge ResultEdges[MaxPoints + 1];
 extern long double ResultLength;
 
-// The pump of pending window messages that a call runs once between its two steps. It defaults
-// to processing the application's pending events (nothing without an application object).
+// The pump of pending window messages that a call runs once between its two steps. The default
+// does nothing: the solver knows no window, and the window that wants its events served
+// during a calculation sets the application's pump.
 using TMessagePump = void (*)();
 extern TMessagePump MessagePump;
 void DefaultMessagePump();

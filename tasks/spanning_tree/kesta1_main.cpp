@@ -1,10 +1,8 @@
 // Kesta1: the spanning-tree task.
-#include <QApplication>
-
 #include "application.h"
 #include "kesta_program.h"
 
 int main(int argc, char** argv) {
     qor::Application app(argc, argv);
-    return RunKesta1([](TfrmKesta&) { return QApplication::exec(); });
+    return RunKesta1({});
 }

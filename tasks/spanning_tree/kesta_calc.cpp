@@ -1,14 +1,16 @@
 // Recalculation of the tree, the record and the solution-checking interface.
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 #include "Climber_Thread.h"
-#include "kesta_texts.h"
+#include "kesta_files.h"
 #include "main.h"
 #include "shell_ui.h"
+#include "task_texts.h"
 
-using kestatext::captionAndNumber;
-using kestatext::lookup;
+using qortext::captionAndNumber;
+using qortext::lookup;
 
 void TfrmKesta::solveBlocked(const TPointArray& Points, int32_t N) {
     // No input reaches the window while the solver pumps messages, so no second calculation
@@ -61,12 +63,11 @@ void TfrmKesta::CheckRecord() {
     FLocalization = GetTaskLocalization();
     TNameValueTree* S = GetRecordStore();
     if (!S) return;
-    const int32_t n = S->ReadInteger("points/count", 0, 0);
-    const long double L = S->ReadFloat("points/length", 0, 0);
+    const TPointSet stored = ReadPointSet(*S, MaxFieldPoints);
     bool write = false;
-    if (n == 0 && L == 0) {
+    if (stored.Count == 0 && stored.Length == 0) {
         write = true; // no record stored yet
-    } else if (n >= 1) {
+    } else if (stored.Count >= 1) {
         lblRecord->setEnabled(true);
         write = FCurLength > BestLength;
     }
@@ -74,37 +75,35 @@ void TfrmKesta::CheckRecord() {
 
     lblRecord->setEnabled(true);
     FPoints->CopyToForm();
-    S->WriteInteger("points/count", FPointCount, 0);
-    S->WriteFloat("points/length", FCurLength, 0);
-    for (int32_t i = 1; i <= FPointCount; ++i) {
-        S->WriteInteger("points/x_pos", FCurPoints[i].X, i);
-        S->WriteInteger("points/y_pos", FCurPoints[i].Y, i);
-    }
-    S->Flush();
+    // The certificate and the message wait for the end of the start-up.
+    std::optional<std::string> certificate;
+    if (UiReady)
+        certificate =
+            captionAndNumber(lookup(FLocalization, "/form/certificate-line"), FCurLength / 13);
+    WriteRecord([this](TNameValueTree& Store) { WritePointSet(Store, curPoints(), FCurLength); },
+                certificate);
     BestLength = FCurLength;
     showLength(lblRecord, "/form/record", FCurLength);
-    if (UiReady) {
-        WriteCertificateLine(
-            captionAndNumber(lookup(FLocalization, "/form/certificate-line"), FCurLength / 13));
+    if (UiReady)
         shell::MessageBoxA(this, lookup(FLocalization, "/messages/newRecord"),
                            lookup(FLocalization, "/form/caption"),
                            shell::MB_OK | shell::MB_ICONINFORMATION);
-    }
+}
+
+void TfrmKesta::setRecordPoints(const std::vector<BlackBox::TPointPair>& Points) {
+    FRecordCount = int32_t(Points.size());
+    for (int32_t i = 1; i <= FRecordCount; ++i)
+        FRecordPoints[i] = {SnapToGridX(Points[i - 1].X), SnapToGridY(Points[i - 1].Y)};
 }
 
 void TfrmKesta::LoadRecord(bool ToField) {
     FLocalization = GetTaskLocalization();
     TNameValueTree* S = GetRecordStore();
     if (!S) return;
-    int32_t n = S->ReadInteger("points/count", 0, 0);
-    if (n < 0 || n > MaxFieldPoints) n = 0;
+    // A count outside 0..19 counts as no record.
+    const TPointSet set = ReadPointSet(*S, MaxFieldPoints);
     if (!ToField) {
-        FRecordCount = n;
-        for (int32_t i = 1; i <= n; ++i) {
-            const int32_t x = SnapToGridX(S->ReadInteger("points/x_pos", 0, i));
-            const int32_t y = SnapToGridY(S->ReadInteger("points/y_pos", 0, i));
-            FRecordPoints[i] = {x, y};
-        }
+        setRecordPoints(set.Points);
         Recalculate(false, false);
         if (FRecordLength > 0) {
             BestLength = FRecordLength;
@@ -112,8 +111,9 @@ void TfrmKesta::LoadRecord(bool ToField) {
             lblRecord->setEnabled(true);
         }
     } else {
+        const int32_t n = int32_t(set.Points.size());
         FPointCount = n;
-        addPointsFromStore(S, n);
+        addPoints(set.Points);
         setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(n));
         Recalculate(true, false);
         if (FCurLength > 0) {
@@ -125,14 +125,9 @@ void TfrmKesta::LoadRecord(bool ToField) {
 }
 
 long double TfrmKesta::EvaluateTree(TNameValueTree* Solution) {
-    int32_t n = Solution ? Solution->ReadInteger("points/count", 0, 0) : 0;
-    if (n < 0 || n > BlackBox::MaxPoints) n = 0;
-    FRecordCount = n;
-    for (int32_t i = 1; i <= n; ++i) {
-        const int32_t x = SnapToGridX(Solution->ReadInteger("points/x_pos", 0, i));
-        const int32_t y = SnapToGridY(Solution->ReadInteger("points/y_pos", 0, i));
-        FRecordPoints[i] = {x, y};
-    }
+    // A count outside 0..50 counts as no point.
+    setRecordPoints(Solution ? ReadPointSet(*Solution, BlackBox::MaxPoints).Points
+                             : std::vector<BlackBox::TPointPair>{});
     Recalculate(false, false);
     return FRecordLength;
 }
@@ -141,13 +136,13 @@ void TfrmKesta::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Resul
                                  std::string& Error) {
     const long double len = EvaluateTree(Solution) / 13;
     WriteCertificateLine(captionAndNumber(lookup(FLocalization, "/form/certificate-line"), len));
-    if (Result) Result->WriteFloat("points/length", len, 0);
+    if (Result) Result->WriteFloat(KeyPointLength, len, 0);
     Error = len <= 0 ? "nonpositive result" : "";
 }
 
 int32_t TfrmKesta::CompareResults(TNameValueTree* A, TNameValueTree* B) {
-    const long double a = A ? A->ReadFloat("points/length", 0, 0) : 0;
-    const long double b = B ? B->ReadFloat("points/length", 0, 0) : 0;
+    const long double a = A ? A->ReadFloat(KeyPointLength, 0, 0) : 0;
+    const long double b = B ? B->ReadFloat(KeyPointLength, 0, 0) : 0;
     if (a < b) return -1;
     if (a == b) return 0;
     return 1;

@@ -7,10 +7,7 @@
 #include <numbers>
 
 #include "Climber_Thread.h"
-#include "kesta_texts.h"
 #include "main.h"
-
-using kestatext::lookup;
 
 namespace {
 
@@ -21,26 +18,27 @@ constexpr TColor32 TreeColor = 0x99787878;
 // so 8 rows a pixel look the same as 32 on these shapes and keep a recalculation within a few ms.
 constexpr int FillSampling = am8times;
 
-struct PictureSpec {
-    int width, height;
-    TDrawMode mode;
-    TColor32 key;
+// The pictures of the list in their order: size, draw mode and key colour. The marker is
+// mirrored at its edges.
+constexpr PictureSetup Pictures[] = {
+    {":/kesta/picture0.png", 8, 8, dmTransparent, 0xFF000000},
+    {":/kesta/picture1.png", 8, 8, dmTransparent, 0xFF000000},
+    {":/kesta/picture2.png", 11, 8, dmTransparent, 0xFFFF00FF, wmMirror},
+    {":/kesta/picture3.png", 8, 8, dmTransparent, 0xFF000000},
+    {":/kesta/picture4.png", 8, 8, dmTransparent, 0xFF000000},
+    {":/kesta/picture5.png", 10, 20, dmCustom, 0},
+    {":/kesta/picture6.png", 13, 13, dmTransparent, 0xFF000000},
+    {":/kesta/picture7.png", 13, 13, dmTransparent, 0xFFFFFFFF},
+    {":/kesta/picture8.png", 13, 13, dmTransparent, 0xFFFFFFFF},
+    {":/kesta/picture9.png", 440, 440, dmOpaque, 0},
+    {":/kesta/picture10.png", 440, 440, dmOpaque, 0},
 };
+static_assert(picMarker == 2);
 
-// Index, size, draw mode and key colour of every picture of the list.
-constexpr PictureSpec Pictures[] = {
-    {8, 8, dmTransparent, 0xFF000000},
-    {8, 8, dmTransparent, 0xFF000000},
-    {11, 8, dmTransparent, 0xFFFF00FF},
-    {8, 8, dmTransparent, 0xFF000000},
-    {8, 8, dmTransparent, 0xFF000000},
-    {10, 20, dmCustom, 0},
-    {13, 13, dmTransparent, 0xFF000000},
-    {13, 13, dmTransparent, 0xFFFFFFFF},
-    {13, 13, dmTransparent, 0xFFFFFFFF},
-    {440, 440, dmOpaque, 0},
-    {440, 440, dmOpaque, 0},
-};
+// The tree's dots and edges as bands: rings of 0.6875 pixel to each side of a dot's 16-gon,
+// and 2 pixels to each side of an edge, filled in one pass with the non-zero rule.
+constexpr TBandStyle DotBand{45056, 0.5f, pfWinding, FillSampling};
+constexpr TBandStyle EdgeBand{131072, 0.5f, pfWinding, FillSampling};
 
 // Dst becomes a copy of Src (pixels and draw settings). Same-sized pictures are copied into the
 // existing pixels, which spares an allocation of the whole field per drawing.
@@ -62,13 +60,7 @@ void copyPicture(TBitmap32& Dst, const TBitmap32& Src) {
 
 void TfrmKesta::loadPictures() {
     imlPoints = std::make_unique<TBitmap32List>();
-    for (int i = 0; i < int(std::size(Pictures)); ++i) {
-        const PictureSpec& p = Pictures[i];
-        TBitmap32* b =
-            imlPoints->AddFromResource(QString(":/kesta/picture%1.png").arg(i), p.mode, p.key);
-        b->SetResampler(rkNearest);
-        if (i == picMarker) b->SetWrapMode(wmMirror);
-    }
+    imlPoints->AddFromTable(Pictures);
 }
 
 void TfrmKesta::CreateLayers() {
@@ -82,19 +74,19 @@ void TfrmKesta::CreateLayers() {
     pattern->SetDrawMode(dmBlend);
     FDotFiller->Pattern = pattern;
 
-    FResultLayer = CreateLayer();
-    FGridLayer = CreateLayer();
+    FResultLayer.reset(CreateLayer());
+    FGridLayer.reset(CreateLayer());
     PrepareField(FGridLayer);
-    FPointsLayer = CreateLayer();
+    FPointsLayer.reset(CreateLayer());
     FPointsLayer->Bitmap()->SetDrawMode(dmBlend);
     FPointsLayer->Bitmap()->SetMasterAlpha(255);
 
     FMarkerLayers.clear();
     for (int i = 0; i < MarkerLayerCount; ++i) {
-        TRotLayer* layer = ImgView->Layers().Add<TRotLayer>();
+        auto layer = TOwnedLayer<TRotLayer>::Add(ImgView->Layers());
         layer->Bitmap()->SetDrawMode(dmBlend);
         layer->SetVisible(false);
-        FMarkerLayers.push_back(layer);
+        FMarkerLayers.push_back(std::move(layer));
     }
 
     FClimber = std::make_unique<TClimber>(false, 2);
@@ -129,8 +121,7 @@ TBitmapLayer* TfrmKesta::CreateLayer() {
 void TfrmKesta::PrepareField(TBitmapLayer* Layer) {
     if (!Layer) return;
     // Client area: the panel beside a 440 by 440 view.
-    const int clientW = pnlControl->width() + FieldSize;
-    centralWidget()->setFixedSize(clientW, FieldSize);
+    setFixedClientSize(pnlControl->width() + FieldSize, FieldSize);
     ImgView->setGeometry(0, 0, FieldSize, FieldSize);
     pnlControl->move(FieldSize, 0);
 
@@ -198,13 +189,7 @@ void TfrmKesta::DrawTree() {
                                TFixed(std::nearbyint(static_cast<long double>(y) * 65536))});
         }
         FWorkPolygon->NewLine();
-        {
-            auto outline = FWorkPolygon->Outline();
-            FGrownPolygon = outline->Grow(45056, 0.5f);
-        }
-        FGrownPolygon->FillMode = pfWinding;
-        FGrownPolygon->Antialiased = true;
-        FGrownPolygon->AntialiasMode = FillSampling;
+        FGrownPolygon = GrowBand(*FWorkPolygon, DotBand);
         FGrownPolygon->DrawFill(bmp, *FDotFiller);
         FGrownPolygon.reset();
         FWorkPolygon->Clear();
@@ -218,13 +203,7 @@ void TfrmKesta::DrawTree() {
         FWorkPolygon->Add(FixedPoint(FCurPoints[e.B].X, FCurPoints[e.B].Y));
         FWorkPolygon->NewLine();
     }
-    {
-        auto outline = FWorkPolygon->Outline();
-        FGrownPolygon = outline->Grow(131072, 0.5f);
-    }
-    FGrownPolygon->FillMode = pfWinding;
-    FGrownPolygon->Antialiased = true;
-    FGrownPolygon->AntialiasMode = FillSampling;
+    FGrownPolygon = GrowBand(*FWorkPolygon, EdgeBand);
     FGrownPolygon->DrawFill(bmp, TreeColor);
     FWorkPolygon->DrawEdge(bmp, TreeColor);
 

@@ -15,14 +15,13 @@
 
 #include "Climber_Thread.h"
 #include "application.h"
-#include "font_substitutes.h"
 #include "help_window.h"
-#include "kesta_texts.h"
 #include "main.h"
 #include "shell_ui.h"
+#include "task_texts.h"
 #include "ui_frmKesta.h"
 
-using kestatext::lookup;
+using qortext::lookup;
 
 TfrmKesta* frmKesta = nullptr;
 int32_t DragOrigX = 0;
@@ -184,19 +183,11 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
     btnSave = ui->btnSave;
     ImgView = ui->ImgView;
 
-    // Tahoma of 11 pixels (or the installed font closest to it); the record label in the link
-    // colour.
-    qorhelp::installFontSubstitutes();
-    QFont f = font();
-    f.setFamilies({"Tahoma"});
-    f.setPixelSize(11);
-    setFont(f);
+    // Tahoma of 11 pixels; the record label in the link colour; single border, minimise but
+    // no maximise. The field's preparation fixes the client size.
+    setTahomaFont(11);
     lblRecordMouseLeave();
-    // Single border, minimise but no maximise, fixed client size.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setTaskWindowFlags();
 
     loadPictures();
     wireControls();
@@ -208,7 +199,7 @@ TfrmKesta::~TfrmKesta() {
     delete FRecordFilter;
     delete FBlocker;
     FBlocker = nullptr;
-    if (!FDestroyed) FormDestroy();
+    destroyOnce();
     if (frmKesta == this) frmKesta = nullptr;
 }
 
@@ -243,17 +234,12 @@ void TfrmKesta::setReCalcEnabled(bool Enabled) {
 }
 
 void TfrmKesta::setCaption(QLabel* Label, const std::string& Key, const std::string& Tail) {
-    Label->setText(kestatext::screen(lookup(FLocalization, Key) + Tail));
+    Label->setText(qortext::screen(lookup(FLocalization, Key) + Tail));
 }
 
 void TfrmKesta::showLength(QLabel* Label, const std::string& Key, long double Pixels) {
     Label->setText(
-        kestatext::screen(kestatext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
-}
-
-void TfrmKesta::showEvent(QShowEvent* Event) {
-    TQORForm::showEvent(Event);
-    FormShow();
+        qortext::screen(qortext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
 }
 
 void TfrmKesta::closeEvent(QCloseEvent* Event) {
@@ -298,7 +284,6 @@ void TfrmKesta::FormShow() {
 }
 
 void TfrmKesta::FormDestroy() {
-    FDestroyed = true;
     SaveSettings();
     ResetDesk(false);
 }
@@ -322,16 +307,13 @@ bool TfrmKesta::ResetDesk(bool Ask) {
     }
     FClimberAllowed = false;
     FClimber.reset(); // stopped before the layers that it changes go
-    for (TRotLayer* layer : FMarkerLayers)
-        ImgView->Layers().Delete(layer);
     FMarkerLayers.clear();
     FPoints.reset();
     FWorkPolygon.reset();
     FDotFiller.reset();
-    for (TBitmapLayer** layer : {&FGridLayer, &FResultLayer, &FPointsLayer}) {
-        if (*layer) ImgView->Layers().Delete(*layer);
-        *layer = nullptr;
-    }
+    FGridLayer.reset();
+    FResultLayer.reset();
+    FPointsLayer.reset();
     ImgView->Layers().Clear();
     ImgView->SetColor(0xFFFFFFFF);
     // No drag survives the points it referred to.
@@ -417,9 +399,7 @@ void TfrmKesta::SaveSettings() {
 
 void TfrmKesta::LocalizeTexts() {
     FLocalization = GetTaskLocalization();
-    auto text = [this](const std::string& key) {
-        return kestatext::screen(lookup(FLocalization, key));
-    };
+    auto text = [this](const std::string& key) { return qortext::screenText(FLocalization, key); };
     setWindowTitle(text("/form/caption"));
     btnReCalc->setText(text("/form/reCalc"));
     btnClear->setText(text("/form/clear"));

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "kesta_texts.h"
 #include "main.h"
 
 namespace {

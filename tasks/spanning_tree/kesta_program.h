@@ -3,9 +3,11 @@
 
 #include <functional>
 
-class TfrmKesta;
+#include "main.h"
+#include "task_program.h"
 
-// Creates the window as the main form, shows it, runs MessageLoop (the program passes the
-// application's event loop), destroys the window and then runs the framework's finalisation.
-// An application object must exist. Returns what MessageLoop returned.
-int RunKesta1(const std::function<int(TfrmKesta&)>& MessageLoop);
+// The framework's program block for the Kesta1 window; an empty MessageLoop runs the
+// application's event loop.
+inline int RunKesta1(const std::function<int(TfrmKesta&)>& MessageLoop) {
+    return RunTaskProgram<TfrmKesta>(MessageLoop);
+}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,8 @@ public:
 
     // Lifecycle, commands, settings, texts.
     void FormCreate();
-    void FormShow();
-    void FormDestroy();
+    void FormShow() override;
+    void FormDestroy() override;
     bool ResetDesk(bool Ask);
     void LoadSettings();
     void SaveSettings();
@@ -129,7 +130,8 @@ public:
     std::unique_ptr<TPolygon32> FWorkPolygon;
     std::unique_ptr<TPolygon32> FGrownPolygon; // only while a drawing step fills it
     std::unique_ptr<TBitmapPolygonFiller> FDotFiller;
-    TBitmapLayer* FGridLayer = nullptr; // layers belong to ImgView's collection
+    // The field's layers: in ImgView's collection, each owned by its handle.
+    TOwnedLayer<TBitmapLayer> FGridLayer;
     std::unique_ptr<TPoint> FCursorPoint;
     std::unique_ptr<TPointsContainer> FPoints;
     int32_t FRecordCount = 0;
@@ -139,13 +141,13 @@ public:
     bool FPointsChanged = false;
     TQORLocalization* FLocalization = nullptr; // not owned
     std::unique_ptr<TClimber> FClimber;
-    std::vector<TRotLayer*> FMarkerLayers; // 18, in ImgView's collection
+    std::vector<TOwnedLayer<TRotLayer>> FMarkerLayers; // 18
     std::atomic<bool> FClimberAllowed{false};
     TPointArray FCurPoints{};
     TPointArray FRecordPoints{};
     std::atomic<int32_t> FPointCount{0};
-    TBitmapLayer* FPointsLayer = nullptr;
-    TBitmapLayer* FResultLayer = nullptr;
+    TOwnedLayer<TBitmapLayer> FPointsLayer;
+    TOwnedLayer<TBitmapLayer> FResultLayer;
     // The field's tree: its edges as solved for FCurPoints. The solver's own result also
     // serves record mode, so the drawing and the marker thread read this copy instead.
     TEdgeArray FCurEdges{};
@@ -156,7 +158,6 @@ public:
     bool WindowEnabled() const { return FInputBlocked == 0; }
 
 protected:
-    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -165,7 +166,14 @@ private:
     void loadPictures();
     void showLength(QLabel* Label, const std::string& Key, long double Pixels);
     void setCaption(QLabel* Label, const std::string& Key, const std::string& Tail);
-    void addPointsFromStore(TNameValueTree* Store, int32_t N);
+    // Stored positions onto the field, snapped to the grid.
+    void addPoints(const std::vector<BlackBox::TPointPair>& Points);
+    // Stored positions, snapped, as the record mode's point list.
+    void setRecordPoints(const std::vector<BlackBox::TPointPair>& Points);
+    // Entries 1 to FPointCount of FCurPoints.
+    std::span<const BlackBox::TPointPair> curPoints() const {
+        return {&FCurPoints[1], std::size_t(FPointCount.load())};
+    }
     // Disables the window while the solver pumps messages; restores the previous state.
     void solveBlocked(const TPointArray& Points, int32_t N);
     void hideMarkers();
@@ -180,7 +188,6 @@ private:
     void setWindowEnabled(bool Enabled);
 
     std::unique_ptr<Ui::frmKesta> ui;
-    bool FDestroyed = false;
     int FCalculating = 0;
     int FInputBlocked = 0;
     TInputBlocker* FBlocker = nullptr; // children of the window

@@ -1,11 +1,7 @@
 // A started Kesta1 window on a fresh home with the real texts, and helpers to drive it.
 #pragma once
 
-#include <QLocale>
-#include <QTest>
 #include <cstdio>
-#include <filesystem>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,41 +9,13 @@
 #include "BlackBox.h"
 #include "QORAPI.h"
 #include "codepage.h"
-#include "help_window.h"
 #include "main.h"
-#include "test_env.h"
-#include "uiseam.h"
+#include "task_window_fixture.h"
 
-class KestaTest : public ::testing::Test {
+class KestaTest : public TaskWindowTest<TfrmKesta> {
 protected:
-    void SetUp() override {
-        home.copyLoc({"QOR-2009-1.loc", "kesta-1.loc"});
-        setHelpModalRunner([this](TfmHelp&) { ++helpShown; });
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // decimal comma
-    }
-    void TearDown() override {
-        form.reset();
-        ShutdownTask();
-        setHelpModalRunner({});
-        QLocale::setDefault(QLocale::c());
-    }
+    KestaTest() : TaskWindowTest({{"QOR-2009-1.loc", "kesta-1.loc"}, "QOR-2009-1"}) {}
 
-    // Creates and shows the window as the program does.
-    TfrmKesta& start() {
-        form = std::make_unique<TfrmKesta>();
-        form->show();
-        QCoreApplication::processEvents();
-        return *form;
-    }
-
-    std::filesystem::path dataFile(const std::string& name) const {
-        return home.dataHome() / "QOR-2009-1" / name;
-    }
-    // A store on a file of the per-user folder, for reading what the program wrote.
-    std::unique_ptr<TIniNameValueTree> readStore(const std::string& name) const {
-        return std::make_unique<TIniNameValueTree>(dataFile(name).string(),
-                                                   TIniNameValueTree::Access::ReadOnly);
-    }
     // Writes a point-set file (count, then the points) relative to the current directory.
     std::string writePointFile(const std::string& name, const std::string& count,
                                const std::vector<std::pair<int, int>>& pts) const {
@@ -68,19 +36,7 @@ protected:
         form->LayerPaint(nullptr, *form->FPointsLayer->Bitmap());
     }
 
-    QWidget* view() const { return form->ImgView; }
-    void move(int x, int y) { QTest::mouseMove(view(), QPoint(x, y)); }
-    void press(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-        move(x, y);
-        QTest::mousePress(view(), b, Qt::NoModifier, QPoint(x, y));
-    }
-    void release(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseRelease(view(), b, Qt::NoModifier, QPoint(x, y));
-    }
-    void click(int x, int y, Qt::MouseButton b = Qt::LeftButton) {
-        press(x, y, b);
-        release(x, y, b);
-    }
+    QWidget* view() const override { return form->ImgView; }
     std::vector<std::pair<int, int>> fieldPoints() const {
         std::vector<std::pair<int, int>> out;
         for (int i = 0; i < form->FPoints->Count(); ++i)
@@ -117,9 +73,4 @@ protected:
         pts[0].first = std::min(429, pts[0].first + shift);
         return pts;
     }
-
-    qortest::TempHome home;
-    uiseam::Script script;
-    std::unique_ptr<TfrmKesta> form;
-    int helpShown = 0;
 };

@@ -1,4 +1,8 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "application.h"
 #include "codepage.h"
@@ -8,7 +12,15 @@ namespace {
 
 class TestForm : public TQORForm {
 public:
+    ~TestForm() override { destroyOnce(); }
+    void FormShow() override { ++shows; }
+    void FormDestroy() override { ++(destroys ? *destroys : ownDestroys); }
+    void destroyAgain() { destroyOnce(); }
+
     int custom = 0;
+    int shows = 0;
+    int* destroys = nullptr;
+    int ownDestroys = 0;
     void EvaluateSolution(TNameValueTree*, TNameValueTree*, std::string& Error) override {
         Error.clear();
     }
@@ -30,6 +42,43 @@ TEST(TQORForm, Message0x802AIsConsumedAndAnsweredAsHandled) {
     QEvent next(static_cast<QEvent::Type>(0x802B));
     QCoreApplication::sendEvent(&form, &next);
     EXPECT_EQ(form.custom, 1); // any other application message still does
+}
+
+TEST(TQORForm, ShownWindowSitsCentredAtItsFixedSizeAndRunsItsHandlers) {
+    int destroys = 0;
+    {
+        TestForm form;
+        form.destroys = &destroys;
+        form.setFixedClientSize(300, 200);
+        form.setTaskWindowFlags();
+        form.setTahomaFont(13);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.shows, 1);
+        EXPECT_EQ(form.centralWidget()->size(), QSize(300, 200));
+        EXPECT_EQ(form.size(), QSize(300, 200));
+        EXPECT_EQ(form.minimumSize(), form.maximumSize()); // not resizable
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_EQ(form.font().pixelSize(), 13);
+        // On the bare offscreen platform nothing places a window but the window itself. It is
+        // placed before its frame (2 pixels here) is known.
+        const QPoint centre = form.screen()->availableGeometry().center();
+        const QPoint placed = form.frameGeometry().center();
+        EXPECT_NEAR(placed.x(), centre.x(), 3);
+        EXPECT_NEAR(placed.y(), centre.y(), 3);
+        // Every showing runs the show handler; the window's system restoring it does not.
+        form.hide();
+        form.show();
+        EXPECT_EQ(form.shows, 2);
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        QCoreApplication::instance()->notify(&form, &restored); // sendEvent would clear the flag
+        EXPECT_EQ(form.shows, 2);
+        form.destroyAgain();
+        EXPECT_EQ(destroys, 1);
+    }
+    EXPECT_EQ(destroys, 1); // the destroy handler ran once
 }
 
 TEST(MessageDialog, KindsGiveTheirCaptionIconAndButtons) {

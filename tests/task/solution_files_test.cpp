@@ -145,3 +145,30 @@ TEST_F(TaskTest, TheCertificateHoldsTheNewestLineAndIsFlushedAtOnce) {
               std::string::npos)
         << text;
 }
+
+TEST_F(TaskTest, ARecordIsWrittenFlushedAndThenCertified) {
+    StartTask(2009, "Brivo", 1);
+    const fs::path rec = dataDir("QOR-2009-1") / "Brivo.rec";
+    const auto writeSet = [](int32_t n) {
+        return [n](TNameValueTree& S) { S.WriteInteger("vertices", n, 0); };
+    };
+    EXPECT_TRUE(WriteRecord(writeSet(12), std::string("Lights: 12")));
+    TIniNameValueTree back(rec.string(), TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(back.ReadInteger("vertices", 0, 0), 12);
+    EXPECT_EQ(back.ReadString("/Certificate/line", "", 0), "Lights: 12");
+    // Without a line the certificate stays as it was; the set still reaches the file.
+    EXPECT_TRUE(WriteRecord(writeSet(11), std::nullopt));
+    TIniNameValueTree again(rec.string(), TIniNameValueTree::Access::ReadOnly);
+    EXPECT_EQ(again.ReadInteger("vertices", 0, 0), 11);
+    EXPECT_EQ(again.ReadString("/Certificate/line", "", 0), "Lights: 12");
+
+    // Without a record store nothing is written, not even asked for.
+    ShutdownTask();
+    fs::remove(rec);
+    qortest::makeUnreadable(rec);
+    StartTask(2009, "Brivo", 1);
+    ASSERT_EQ(GetRecordStore(), nullptr);
+    bool called = false;
+    EXPECT_FALSE(WriteRecord([&](TNameValueTree&) { called = true; }, std::string("x")));
+    EXPECT_FALSE(called);
+}

@@ -6,8 +6,15 @@
 #include <string>
 
 #include "QORAPI.h"
+#include "framework_state.h"
+#include "help_window.h"
 #include "test_env.h"
 #include "uiseam.h"
+
+// A window in the framework's help-window slot, destroyed the way the help library does it.
+inline HelpWindowPtr keptAsHelpWindow(std::unique_ptr<TfmHelp> Window) {
+    return HelpWindowPtr(Window.release(), HelpWindowDeleter{[](TfmHelp* w) { delete w; }});
+}
 
 class TaskTest : public ::testing::Test {
 protected:

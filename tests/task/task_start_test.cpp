@@ -168,7 +168,7 @@ TEST_F(TaskTest, AStoreThatCannotBeReadIsAbsentAlone) {
 TEST_F(TaskTest, ASecondStartAfterTheHelpWindowChangesNothing) {
     StartTask(2009, "kesta", 1);
     FrameworkState& st = frameworkState();
-    st.fmHelp = std::make_unique<QWidget>();
+    st.fmHelp = keptAsHelpWindow(std::make_unique<TfmHelp>());
     QPointer<QWidget> help = st.fmHelp.get();
     TNameValueTree* rec = GetRecordStore();
     TQORLocalization* loc = GetTaskLocalization();
@@ -198,14 +198,14 @@ TEST_F(TaskTest, ARepeatedStartWritesBackThePreviousStoresFirst) {
 
 TEST_F(TaskTest, ShutdownDestroysTheWindowsBeforeItWritesTheStores) {
     // A window that still writes a setting while it is destroyed, as a task's help window may.
-    struct Writer : QWidget {
+    struct Writer : TfmHelp {
         ~Writer() override {
             if (TNameValueTree* s = GetSettingsStore())
                 s->WriteBool("/help/showonstart/statement", false, 0);
         }
     };
     StartTask(2009, "Brivo", 2);
-    frameworkState().fmHelp = std::make_unique<Writer>();
+    frameworkState().fmHelp = keptAsHelpWindow(std::make_unique<Writer>());
     ShutdownTask();
     TIniNameValueTree set((dataDir("QOR-2009-2") / "Brivo.set").string(),
                           TIniNameValueTree::Access::ReadOnly);
@@ -225,7 +225,7 @@ TEST_F(TaskTest, TheEndFreesTheWindowsThenTheStoresInTheirOrder) {
         std::vector<std::string>& log;
         std::string name;
     };
-    struct NotingWindow : QWidget {
+    struct NotingWindow : TfmHelp {
         explicit NotingWindow(std::vector<std::string>& l) : log(l) {}
         ~NotingWindow() override { log.push_back("help"); }
         std::vector<std::string>& log;
@@ -235,7 +235,7 @@ TEST_F(TaskTest, TheEndFreesTheWindowsThenTheStoresInTheirOrder) {
         st.AutosaveStore = std::make_unique<NotingStore>(log, "sav");
         st.StatisticsStore = std::make_unique<NotingStore>(log, "stat");
         st.SettingsStore = std::make_unique<NotingStore>(log, "set");
-        st.fmHelp = std::make_unique<NotingWindow>(log);
+        st.fmHelp = keptAsHelpWindow(std::make_unique<NotingWindow>(log));
     };
     const std::vector<std::string> order{"help", "set", "stat", "sav", "rec"};
 

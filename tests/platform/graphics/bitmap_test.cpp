@@ -195,3 +195,36 @@ TEST(Bitmap32List, LoadsPicturesWithDrawSettingsAndOwnsThem) {
     EXPECT_THROW(list.AddFromResource(dir.filePath("missing.png")), std::runtime_error);
     EXPECT_EQ(list.Count(), 2);
 }
+
+TEST(Bitmap32List, LoadsATableOfPicturesInItsOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage small(2, 3, QImage::Format_ARGB32), large(5, 4, QImage::Format_ARGB32);
+    small.fill(0xFF000000);
+    large.fill(0x80FFFFFF);
+    const QByteArray a = dir.filePath("a.png").toUtf8(), b = dir.filePath("b.png").toUtf8();
+    const QByteArray missing = dir.filePath("none.png").toUtf8();
+    ASSERT_TRUE(small.save(QString::fromUtf8(a)) && large.save(QString::fromUtf8(b)));
+
+    const PictureSetup table[] = {
+        {a.constData(), 2, 3, dmTransparent, 0xFF000000, wmMirror},
+        {b.constData(), 0, 0, dmBlend, 0, wmClamp, 100}, // any size
+    };
+    TBitmap32List list;
+    list.AddFromTable(table);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->DrawMode(), dmTransparent);
+    EXPECT_EQ(list[0]->OuterColor(), 0xFF000000u);
+    EXPECT_EQ(list[0]->WrapMode(), wmMirror);
+    EXPECT_EQ(list[1]->Width(), 5);
+    EXPECT_EQ(list[1]->Pixel(4, 3), 0x80FFFFFFu);
+    EXPECT_EQ(list[1]->MasterAlpha(), 100);
+
+    // A picture of another size than its row says, or none at all: the rows before it stay.
+    const PictureSetup wrongSize[] = {{a.constData(), 2, 3}, {b.constData(), 5, 5}};
+    const PictureSetup absent[] = {{missing.constData()}};
+    EXPECT_THROW(list.AddFromTable(wrongSize), std::runtime_error);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_THROW(list.AddFromTable(absent), std::runtime_error);
+    EXPECT_EQ(list.Count(), 3);
+}

@@ -270,6 +270,39 @@ TEST(Polygon32, BandOfTheDarkFloorHasNoNotchesAtItsCorners) {
         }
 }
 
+TEST(Polygon32, DrawnBandIsFilledAndOutlinedInItsTwoColours) {
+    // A dark square from (1, 1) to (3, 3) in grid units, its band grown by -0.2 units, on a
+    // screen of 10 pixels a unit: the band runs from 18 to 22 around the screen square 20..40.
+    TPolygon32 speck;
+    for (auto [x, y] : {std::pair{1, 1}, {3, 1}, {3, 3}, {1, 3}})
+        speck.Add(FixedPoint(x, y));
+    TAffineTransformation t;
+    t.Scale(10, 10);
+    t.Translate(10, 10);
+    TBitmap32 b(50, 50);
+    b.Clear(0);
+    const TColor32 fill = 0xFFFFFF00, outline = 0xFFEB8D14;
+    DrawBand(b, speck, TBandStyle{-13107, 0}, outline, fill, &t);
+    // Across the left edge in the middle row: the fill inside, each of the band's edges a
+    // pixel wide and half on each side of it, nothing beyond.
+    EXPECT_EQ(b.Pixel(19, 30), fill);
+    EXPECT_EQ(b.Pixel(20, 30), fill);
+    for (int x : {17, 22}) {
+        EXPECT_NEAR(cov(b, x, 30), 128, 3) << x;
+        EXPECT_EQ(b.Pixel(x, 30) & 0xFFFFFF, outline & 0xFFFFFF) << x;
+    }
+    for (int x : {15, 16, 23, 24, 30})
+        EXPECT_EQ(b.Pixel(x, 30), 0u) << x;
+    // The band polygon itself: antialiased as the style says, the source unchanged.
+    auto band = GrowBand(speck, TBandStyle{3277, 1.0f, pfWinding, am8times});
+    EXPECT_TRUE(band->Antialiased);
+    EXPECT_EQ(band->FillMode, pfWinding);
+    EXPECT_EQ(band->AntialiasMode, am8times);
+    EXPECT_EQ(band->Points.size(), 2u); // the square there and back
+    EXPECT_FALSE(speck.Antialiased);
+    EXPECT_EQ(speck.Points.size(), 1u);
+}
+
 TEST(Polygon32, EdgesDrawnThereAndBackAddUp) {
     TBitmap32 once(30, 10), twice(30, 10);
     once.Clear(0xFFFFFFFF);

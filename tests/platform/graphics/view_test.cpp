@@ -3,6 +3,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -201,6 +202,54 @@ TEST(LayerCollection, ChangesOfLayersAndTheirBitmapsAskForARepaint) {
     EXPECT_EQ(repaints, 5);
     layers.Insert(std::move(loose));
     EXPECT_EQ(r->Index(), 1);
+}
+
+TEST(OwnedLayer, TheLayerLeavesItsCollectionWithItsOwner) {
+    TLayerCollection layers;
+    layers.Add<TRotLayer>();
+    {
+        auto owned = TOwnedLayer<TBitmapLayer>::Add(layers);
+        ASSERT_EQ(layers.Count(), 2);
+        EXPECT_EQ(layers.Items(1), owned.get());
+        owned->SetVisible(false);
+        TBitmapLayer* raw = owned; // used where the layer itself is wanted
+        EXPECT_FALSE(raw->Visible());
+        // Moved into a list, the layer goes with the last owner.
+        std::vector<TOwnedLayer<TBitmapLayer>> list;
+        list.push_back(std::move(owned));
+        EXPECT_EQ(owned.get(), nullptr);
+        EXPECT_EQ(list[0].get(), raw);
+        EXPECT_EQ(layers.Count(), 2);
+        list.clear();
+        EXPECT_EQ(layers.Count(), 1);
+    }
+    EXPECT_EQ(layers.Count(), 1);
+
+    // A layer freed another way first is only forgotten by its owner.
+    auto cleared = TOwnedLayer<TBitmapLayer>::Add(layers);
+    auto taken = TOwnedLayer<TBitmapLayer>::Add(layers);
+    layers.Clear();
+    EXPECT_EQ(cleared.get(), nullptr);
+    EXPECT_EQ(taken.get(), nullptr);
+    std::unique_ptr<TCustomLayer> kept;
+    {
+        auto out = TOwnedLayer<TBitmapLayer>::Add(layers);
+        kept = layers.Remove(out.get()); // whoever takes a layer out owns it
+    }
+    EXPECT_NE(kept, nullptr);
+    {
+        auto outlived = std::make_unique<TLayerCollection>();
+        TOwnedLayer<TRotLayer> late = TOwnedLayer<TRotLayer>::Add(*outlived);
+        outlived.reset();
+        EXPECT_EQ(late.get(), nullptr);
+    }
+    // A second owner takes the layer over; release hands it back to the collection alone.
+    auto first = TOwnedLayer<TBitmapLayer>::Add(layers);
+    TOwnedLayer<TBitmapLayer> second(first.get());
+    EXPECT_EQ(first.get(), nullptr);
+    TBitmapLayer* released = second.release();
+    second.reset();
+    EXPECT_EQ(layers.IndexOf(released), 0);
 }
 
 TEST(RotLayer, MarkerAxisFollowsTheAngleCounterClockwise) {

@@ -1,0 +1,87 @@
+// Point sets in solution files and in the autosave store.
+#include <QCheckBox>
+
+#include "kesta_files.h"
+#include "main.h"
+#include "shell_ui.h"
+#include "task_texts.h"
+
+using qortext::lookup;
+
+void TfrmKesta::addPoints(const std::vector<BlackBox::TPointPair>& Points) {
+    for (const BlackBox::TPointPair& p : Points)
+        FPoints->Add(
+            std::make_unique<TPoint>(FPointsLayer, SnapToGridX(p.X), SnapToGridY(p.Y), picPoint));
+}
+
+void TfrmKesta::SaveSolution() {
+    if (!FPoints) return;
+    FLocalization = GetTaskLocalization();
+    if (FPointCount == 0) {
+        shell::MessageBoxA(this, lookup(FLocalization, "/messages/emptyDesk"),
+                           lookup(FLocalization, "/form/caption"),
+                           shell::MB_OK | shell::MB_ICONWARNING);
+        return;
+    }
+    std::unique_ptr<TNameValueTree> store = SaveDialogStore();
+    if (!store) return;
+    FPoints->CopyToForm();
+    WritePointSet(*store, curPoints(), FCurLength);
+    store->Flush();
+    store.reset(); // writes the file once more
+    shell::MessageBeep(shell::MB_ICONINFORMATION);
+}
+
+void TfrmKesta::LoadSolution() {
+    FLocalization = GetTaskLocalization();
+    if (FPointCount > 0) {
+        const int answer = shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
+                                              lookup(FLocalization, "/form/caption"),
+                                              shell::MB_YESNO | shell::MB_ICONWARNING);
+        if (answer != shell::IDYES) return;
+    }
+    std::unique_ptr<TNameValueTree> store = LoadDialogStore();
+    if (!store) return;
+    const TPointSet set = ReadPointSet(*store, MaxFieldPoints);
+    const int32_t n = set.Count;
+    if (n < 1 || n > MaxFieldPoints) {
+        shell::MessageBoxA(this, lookup(FLocalization, "/messages/fileCorrupted"),
+                           lookup(FLocalization, "/form/caption"),
+                           shell::MB_OK | shell::MB_ICONERROR);
+        return;
+    }
+    FPointCount = n;
+    ResetDesk(false);
+    CreateLayers();
+    addPoints(set.Points);
+    setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(n));
+    if (chkAuto->isChecked()) Recalculate(true, true);
+    store.reset(); // opened for reading only: the file stays as it was
+    shell::MessageBeep(shell::MB_ICONINFORMATION);
+}
+
+void TfrmKesta::SaveAutosave() {
+    TNameValueTree* S = GetAutosaveStore();
+    if (!S) return;
+    if (FPointCount != 0 && FPoints) {
+        FPoints->CopyToForm();
+        WritePointSet(*S, curPoints(), FCurLength);
+    } else {
+        WritePointSet(*S, {}, 0);
+    }
+    S->Flush();
+}
+
+void TfrmKesta::RestoreAutosave() {
+    TNameValueTree* S = GetAutosaveStore();
+    if (!S) return;
+    const TPointSet set = ReadPointSet(*S, MaxFieldPoints);
+    const int32_t n = set.Count;
+    if (n < 1 || n > MaxFieldPoints) return;
+    FPointCount = n;
+    ResetDesk(false);
+    CreateLayers();
+    addPoints(set.Points);
+    setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(n));
+    if (chkAuto->isChecked()) Recalculate(true, false);
+}

@@ -89,7 +89,7 @@ void TfrmKesta::CreateLayers() {
         FMarkerLayers.push_back(std::move(layer));
     }
 
-    FClimber = std::make_unique<TClimber>(false, 2);
+    startClimber();
 
     if (!FCursorPoint) {
         FCursorPoint = std::make_unique<TPoint>();

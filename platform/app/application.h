@@ -27,9 +27,4 @@ public:
     static void ProcessMessages();
 };
 
-// The message pump for long calculations on the user-interface thread.
-inline void ProcessMessages() {
-    Application::ProcessMessages();
-}
-
 } // namespace qor

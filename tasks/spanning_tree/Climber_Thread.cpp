@@ -1,8 +1,12 @@
 #include "Climber_Thread.h"
 
+#include <QCoreApplication>
 #include <cmath>
+#include <exception>
 #include <numbers>
+#include <string>
 
+#include "application.h"
 #include "main.h"
 
 int32_t ClimberMode = 0;
@@ -37,7 +41,29 @@ bool TClimber::AnimationCondition() {
     return f && f->FPointCount > 1 && f->FClimberTicked && f->FClimberAllowed && !f->FReCalcEnabled;
 }
 
+namespace {
+// Shows the text in the default error box from the event loop; callable on any thread.
+void reportFromWorker(const std::string& Text) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [Text] { qor::Application::ShowException(Text); }, Qt::QueuedConnection);
+}
+} // namespace
+
 void TClimber::Execute() {
+    // The thread keeps what ended it, as FatalException; the user is told as well.
+    try {
+        walk();
+    } catch (const std::exception& e) {
+        reportFromWorker(e.what());
+        throw;
+    } catch (...) {
+        reportFromWorker("Unknown exception");
+        throw;
+    }
+}
+
+void TClimber::walk() {
     NameThread("Climber");
     if (ClimberMode != 2) return;
     bool setUp = false;

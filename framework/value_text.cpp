@@ -14,14 +14,14 @@
 
 namespace valuetext {
 
-namespace {
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';

@@ -10,6 +10,9 @@
 
 namespace valuetext {
 
+// The value of one hexadecimal digit, either case; -1 for any other character.
+int hexDigit(char c);
+
 // Optional blanks, at most one sign, then decimal digits (32-bit signed range) or hexadecimal
 // digits after "$", "x", "X", "0x", "0X" (at most 32 bits, taken as the bit pattern).
 std::optional<int32_t> parseInteger(std::string_view text);

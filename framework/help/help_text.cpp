@@ -35,21 +35,14 @@ QTextCharFormat toFormat(const Attributes& a, int dotsPerInch) {
     return f;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // One colour component from the two characters at pos: a missing or non-hexadecimal first
 // character gives 0, a missing or non-hexadecimal second one leaves the first digit's value.
 int colorPair(std::string_view s, std::size_t pos) {
     if (pos >= s.size()) return 0;
-    const int hi = hexDigit(s[pos]);
+    const int hi = valuetext::hexDigit(s[pos]);
     if (hi < 0) return 0;
     if (pos + 1 >= s.size()) return hi;
-    const int lo = hexDigit(s[pos + 1]);
+    const int lo = valuetext::hexDigit(s[pos + 1]);
     return lo < 0 ? hi : hi * 16 + lo;
 }
 

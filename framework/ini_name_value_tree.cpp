@@ -65,32 +65,32 @@ void TIniNameValueTree::store(const std::string& Key, int32_t Index, const std::
 }
 
 std::string TIniNameValueTree::ReadString(const std::string& Key, const std::string& Default,
-                                          int32_t Index) {
+                                          int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     return v ? std::string(*v) : Default;
 }
 
-int32_t TIniNameValueTree::ReadInteger(const std::string& Key, int32_t Default, int32_t Index) {
+int32_t TIniNameValueTree::ReadInteger(const std::string& Key, int32_t Default, int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v) return Default;
     return valuetext::parseInteger(*v).value_or(Default);
 }
 
-bool TIniNameValueTree::ReadBool(const std::string& Key, bool Default, int32_t Index) {
+bool TIniNameValueTree::ReadBool(const std::string& Key, bool Default, int32_t Index) const {
     if (Key.empty()) return Default;
     return ReadInteger(Key, Default ? 1 : 0, Index) != 0;
 }
 
-TDateTime TIniNameValueTree::ReadDate(const std::string& Key, TDateTime Default, int32_t Index) {
+TDateTime TIniNameValueTree::ReadDate(const std::string& Key, TDateTime Default, int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v || v->empty()) return Default;
     return valuetext::parseDate(*v).value_or(Default);
 }
 
-TDateTime TIniNameValueTree::ReadTime(const std::string& Key, TDateTime Default, int32_t Index) {
+TDateTime TIniNameValueTree::ReadTime(const std::string& Key, TDateTime Default, int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v || v->empty()) return Default;
@@ -98,7 +98,7 @@ TDateTime TIniNameValueTree::ReadTime(const std::string& Key, TDateTime Default,
 }
 
 TDateTime TIniNameValueTree::ReadDateTime(const std::string& Key, TDateTime Default,
-                                          int32_t Index) {
+                                          int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v || v->empty()) return Default;
@@ -106,7 +106,7 @@ TDateTime TIniNameValueTree::ReadDateTime(const std::string& Key, TDateTime Defa
 }
 
 long double TIniNameValueTree::ReadFloat(const std::string& Key, long double Default,
-                                         int32_t Index) {
+                                         int32_t Index) const {
     if (Key.empty()) return Default;
     // The document works in doubles: the default comes back rounded to one.
     const double def = static_cast<double>(Default);

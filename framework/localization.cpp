@@ -10,7 +10,7 @@ TNameValueTreeQORLocalization::TNameValueTreeQORLocalization(const std::string& 
     }
 }
 
-std::string TNameValueTreeQORLocalization::Lookup(const std::string& Key) {
+std::string TNameValueTreeQORLocalization::Lookup(const std::string& Key) const {
     if (!Tree) return " - ";
     return Tree->ReadString(Key, " - ", 0);
 }

@@ -9,14 +9,14 @@
 class TQORLocalization {
 public:
     virtual ~TQORLocalization() = default;
-    virtual std::string Lookup(const std::string& Key) = 0;
+    virtual std::string Lookup(const std::string& Key) const = 0;
 };
 
 class TNameValueTreeQORLocalization : public TQORLocalization {
 public:
     // Never fails: a file that cannot be read leaves Tree empty (none).
     explicit TNameValueTreeQORLocalization(const std::string& FileName);
-    std::string Lookup(const std::string& Key) override;
+    std::string Lookup(const std::string& Key) const override;
 
-    std::unique_ptr<TIniNameValueTree> Tree;  // for reading only
+    std::unique_ptr<TIniNameValueTree> Tree; // for reading only
 };

@@ -12,13 +12,16 @@ class TNameValueTree {
 public:
     virtual ~TNameValueTree() = default;
 
-    virtual std::string ReadString(const std::string& Key, const std::string& Default, int32_t Index) = 0;
-    virtual int32_t ReadInteger(const std::string& Key, int32_t Default, int32_t Index) = 0;
-    virtual bool ReadBool(const std::string& Key, bool Default, int32_t Index) = 0;
-    virtual TDateTime ReadDate(const std::string& Key, TDateTime Default, int32_t Index) = 0;
-    virtual TDateTime ReadTime(const std::string& Key, TDateTime Default, int32_t Index) = 0;
-    virtual TDateTime ReadDateTime(const std::string& Key, TDateTime Default, int32_t Index) = 0;
-    virtual long double ReadFloat(const std::string& Key, long double Default, int32_t Index) = 0;
+    virtual std::string ReadString(const std::string& Key, const std::string& Default,
+                                   int32_t Index) const = 0;
+    virtual int32_t ReadInteger(const std::string& Key, int32_t Default, int32_t Index) const = 0;
+    virtual bool ReadBool(const std::string& Key, bool Default, int32_t Index) const = 0;
+    virtual TDateTime ReadDate(const std::string& Key, TDateTime Default, int32_t Index) const = 0;
+    virtual TDateTime ReadTime(const std::string& Key, TDateTime Default, int32_t Index) const = 0;
+    virtual TDateTime ReadDateTime(const std::string& Key, TDateTime Default,
+                                   int32_t Index) const = 0;
+    virtual long double ReadFloat(const std::string& Key, long double Default,
+                                  int32_t Index) const = 0;
     virtual void WriteString(const std::string& Key, const std::string& Value, int32_t Index) = 0;
     virtual void WriteInteger(const std::string& Key, int32_t Value, int32_t Index) = 0;
     virtual void WriteBool(const std::string& Key, bool Value, int32_t Index) = 0;

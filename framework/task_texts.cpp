@@ -9,7 +9,7 @@
 
 namespace qortext {
 
-std::string lookup(TQORLocalization* Localization, const std::string& Key) {
+std::string lookup(const TQORLocalization* Localization, const std::string& Key) {
     return Localization ? Localization->Lookup(Key) : std::string(" - ");
 }
 
@@ -17,7 +17,7 @@ QString screen(const std::string& Bytes) {
     return cp1251::toQString(Bytes);
 }
 
-QString screenText(TQORLocalization* Localization, const std::string& Key) {
+QString screenText(const TQORLocalization* Localization, const std::string& Key) {
     return screen(lookup(Localization, Key));
 }
 

@@ -10,11 +10,11 @@
 namespace qortext {
 
 // Lookup of Key in Localization; " - " when there is none, as for a missing file or key.
-std::string lookup(TQORLocalization* Localization, const std::string& Key);
+std::string lookup(const TQORLocalization* Localization, const std::string& Key);
 // Bytes of the system code page as screen text.
 QString screen(const std::string& Bytes);
 // Both at once: the looked-up text as screen text.
-QString screenText(TQORLocalization* Localization, const std::string& Key);
+QString screenText(const TQORLocalization* Localization, const std::string& Key);
 
 // Value in fixed notation with Decimals decimals (correctly rounded from its binary value) and
 // the user's decimal separator (from QLocale()). Never depends on the C library's locale.

@@ -41,11 +41,11 @@ class CountingStore : public TIniNameValueTree {
 public:
     explicit CountingStore(const std::string& file)
         : TIniNameValueTree(file, TIniNameValueTree::Access::ReadOnly) {}
-    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) override {
+    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) const override {
         ++reads;
         return TIniNameValueTree::ReadInteger(key, def, index);
     }
-    int64_t reads = 0;
+    mutable int64_t reads = 0;
 };
 
 } // namespace

@@ -36,15 +36,15 @@ class CountingStore : public TIniNameValueTree {
 public:
     explicit CountingStore(const std::string& file)
         : TIniNameValueTree(file, TIniNameValueTree::Access::ReadOnly) {}
-    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) override {
+    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) const override {
         ++reads;
         return TIniNameValueTree::ReadInteger(key, def, index);
     }
-    long double ReadFloat(const std::string& key, long double def, int32_t index) override {
+    long double ReadFloat(const std::string& key, long double def, int32_t index) const override {
         ++reads;
         return TIniNameValueTree::ReadFloat(key, def, index);
     }
-    int64_t reads = 0;
+    mutable int64_t reads = 0;
 };
 
 // A position as the file holds it, looked up in the document by hand.

@@ -11,7 +11,6 @@
 
 #include "Climber_Thread.h"
 #include "application.h"
-#include "help_window.h"
 #include "main.h"
 #include "task_start.h"
 #include "uiseam.h"
@@ -103,8 +102,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     qor::Application app(argc, argv);
-    uiseam::setScripted(true);
-    setHelpModalRunner([](TfmHelp&) {});
+    uiseam::setScripted(true); // message boxes and the help window close at once
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

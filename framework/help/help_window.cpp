@@ -51,23 +51,3 @@ int TfmHelp::topic() const {
 void TfmHelp::setTopic(int topic) {
     cbShowOnStart->setProperty(kTagProperty, topic);
 }
-
-namespace {
-// Runs the window's modal loop; the result is not needed.
-void runModalLoop(TfmHelp& window) {
-    window.exec();
-}
-
-HelpModalRunner& modalRunner() {
-    static HelpModalRunner runner = runModalLoop;
-    return runner;
-}
-} // namespace
-
-void setHelpModalRunner(HelpModalRunner runner) {
-    modalRunner() = runner ? std::move(runner) : HelpModalRunner(runModalLoop);
-}
-
-void runHelpModal(TfmHelp& window) {
-    modalRunner()(window);
-}

@@ -45,18 +45,13 @@ private:
 
 // Shows the statement (or the user manual); with Force false only when its show-at-start
 // setting is on, with Force true always, and then the showing is counted. Returns once the user
-// has closed the window.
+// has closed the window. The window runs modally through the user-interface seam
+// (shell::ExecModal), where tests answer it.
 void ShowStatement(bool Force);
 void ShowUserManual(bool Force);
 void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string& TextKey,
                     const std::string& ShowOnStartKey, const std::string& CountKey,
                     bool AllowShowOnStart);
-
-// Shows the filled and centred help window modally. The default runs its modal loop; tests put
-// in a function that looks at the window and closes it at once.
-using HelpModalRunner = std::function<void(TfmHelp&)>;
-void setHelpModalRunner(HelpModalRunner runner); // an empty function brings the default back
-void runHelpModal(TfmHelp& window);
 
 namespace qorhelp {
 // Point size the text control keeps for a height in screen pixels (rounded, within the

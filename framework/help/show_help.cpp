@@ -7,6 +7,7 @@
 #include "help_window.h"
 #include "name_value_tree.h"
 #include "qor_form.h"
+#include "shell_ui.h"
 #include "solution_files.h"
 #include "task_start.h"
 #include "task_texts.h"
@@ -70,5 +71,5 @@ void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string
     window.cbShowOnStart->setVisible(AllowShowOnStart);
     window.cbShowOnStart->setEnabled(AllowShowOnStart);
     TQORForm::centreOnScreen(window);
-    runHelpModal(window);
+    shell::ExecModal(window);
 }

@@ -41,9 +41,4 @@ private:
     std::unique_ptr<QTranslator> qtTranslator_;
 };
 
-// The message pump for long calculations on the user-interface thread.
-inline void ProcessMessages() {
-    Application::ProcessMessages();
-}
-
 } // namespace qor

@@ -6,11 +6,3 @@ namespace qor {
 // in its constructor, before any window resolves a font; later calls do nothing.
 void installFontSubstitutes();
 } // namespace qor
-
-namespace qorhelp {
-// The former name, kept for callers that set the fonts up themselves; the application object
-// has done it already.
-inline void installFontSubstitutes() {
-    qor::installFontSubstitutes();
-}
-} // namespace qorhelp

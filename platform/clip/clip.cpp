@@ -22,16 +22,21 @@ bool countsAsContour(const TContour& C) {
     return C.size() >= 3;
 }
 
-double maxAbsOf(const TClipPolygon& P, double M) {
-    for (const TContour& C : P.Contours) {
-        if (!countsAsContour(C)) continue;
-        for (const TVertex& V : C) {
-            // NaN compares false everywhere: keep it so that the range test refuses it.
-            const double Ax = std::fabs(V.X), Ay = std::fabs(V.Y);
-            if (!(Ax <= M)) M = Ax;
-            if (!(Ay <= M)) M = Ay;
-        }
+// The largest magnitude of M and the coordinates of the contours that take part.
+double maxAbsOf(const TContour& C, double M) {
+    if (!countsAsContour(C)) return M;
+    for (const TVertex& V : C) {
+        // NaN compares false everywhere: keep it so that the range test refuses it.
+        const double Ax = std::fabs(V.X), Ay = std::fabs(V.Y);
+        if (!(Ax <= M)) M = Ax;
+        if (!(Ay <= M)) M = Ay;
     }
+    return M;
+}
+
+double maxAbsOf(const std::vector<TContour>& Contours, double M) {
+    for (const TContour& C : Contours)
+        M = maxAbsOf(C, M);
     return M;
 }
 
@@ -120,7 +125,7 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
                   TClipPolygon& Result) {
     ClipperLib::ClipType Type;
     if (!clipTypeOf(Op, Type)) throw std::runtime_error("clip: unknown operation");
-    const int K = ScaleExponentFor(maxAbsOf(Clip, maxAbsOf(Subject, 0.0)));
+    const int K = ScaleExponentFor(maxAbsOf(Clip.Contours, maxAbsOf(Subject.Contours, 0.0)));
     ClipperLib::Clipper C;
     bool AnyEdges = false;
     try {
@@ -136,15 +141,7 @@ void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& C
 
 void SubtractSimpleContours(const TClipPolygon& Subject, const std::vector<TContour>& Clips,
                             TClipPolygon& Result) {
-    double M = maxAbsOf(Subject, 0.0);
-    for (const TContour& Contour : Clips)
-        if (countsAsContour(Contour))
-            for (const TVertex& V : Contour) {
-                const double Ax = std::fabs(V.X), Ay = std::fabs(V.Y);
-                if (!(Ax <= M)) M = Ax;
-                if (!(Ay <= M)) M = Ay;
-            }
-    const int K = ScaleExponentFor(M);
+    const int K = ScaleExponentFor(maxAbsOf(Clips, maxAbsOf(Subject.Contours, 0.0)));
     ClipperLib::Clipper C;
     bool AnyEdges = false;
     try {

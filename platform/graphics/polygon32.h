@@ -1,36 +1,15 @@
 // Polygon rasteriser stand-in: lines of 16.16 fixed-point points.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "color32.h"
+#include "fixed.h"
 #include "transform.h"
 
 class TBitmap32;
-
-using TFixed = int32_t; // 16.16 fixed point
-
-constexpr TFixed FixedOne = 65536;
-// Nearest 16.16 value, halves away from zero; saturates outside the range.
-inline TFixed Fixed(double V) {
-    const double f = V * 65536.0 + (V < 0 ? -0.5 : 0.5);
-    if (!(f > -2147483648.0)) return INT32_MIN;
-    if (!(f < 2147483647.0)) return INT32_MAX;
-    return TFixed(f);
-}
-
-struct TFixedPoint {
-    TFixed X = 0;
-    TFixed Y = 0;
-    bool operator==(const TFixedPoint&) const = default;
-};
-
-inline TFixedPoint FixedPoint(int X, int Y) {
-    return {TFixed(X) * FixedOne, TFixed(Y) * FixedOne};
-}
 
 enum TPolyFillMode { pfAlternate, pfWinding }; // even-odd, non-zero
 

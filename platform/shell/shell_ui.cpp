@@ -52,6 +52,7 @@ struct SeamState {
     std::deque<Answer> answers;
     std::vector<uiseam::Shown> shown;
     std::function<void(const std::string&)> failure;
+    std::function<int(QDialog&)> modalHandler;
 
     void fail(const std::string& what) {
         if (failure) failure(what);
@@ -256,6 +257,8 @@ int ExecModal(QDialog& Dialog) {
     bool reported = false;
     if (auto a = st.take({Answer::Type::Modal}, "a modal window", reported)) {
         rec.result = a->modal ? a->modal(Dialog) : 0;
+    } else if (st.modalHandler && !reported) {
+        rec.result = st.modalHandler(Dialog);
     } else {
         rec.answered = false;
     }
@@ -321,6 +324,9 @@ void answerCancel() {
 }
 void answerModal(std::function<int(QDialog&)> handle) {
     seam().answers.push_back({Answer::Type::Modal, 0, {}, std::move(handle)});
+}
+void setModalHandler(std::function<int(QDialog&)> handle) {
+    seam().modalHandler = std::move(handle);
 }
 
 const std::vector<Shown>& shown() {

@@ -7,7 +7,9 @@
 //   - a message box with the single button OK answers IDOK (there is nothing to decide);
 //   - any other message box answers its default button and is reported as unanswered;
 //   - a file dialog is cancelled and reported as unanswered;
-//   - a modal window is not shown and gives 0 (as if closed by its close box).
+//   - a modal window goes to the standing modal handler when one is set (for windows that a
+//     test sees any number of times, such as the help window), else it is not shown and
+//     gives 0 (as if closed by its close box).
 // An answer of the wrong sort (a file for a message box, ...) is used up, reported and the
 // default is taken. The test main reports through the handler as a test failure.
 #pragma once
@@ -48,6 +50,8 @@ void answerButton(int id);
 void answerFile(const std::string& fileName);
 void answerCancel();
 void answerModal(std::function<int(QDialog&)> handle);
+// Answers every modal window that finds no queued answer; an empty function removes it.
+void setModalHandler(std::function<int(QDialog&)> handle);
 
 const std::vector<Shown>& shown();
 // The records of one kind, in order.

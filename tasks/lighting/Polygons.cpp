@@ -84,18 +84,6 @@ long double TPolygon::Area() const {
     return std::fabs(Sum);
 }
 
-namespace {
-
-// 16.16 fixed point, ties to even; saturated where a coordinate lies beyond the 32-bit range.
-TFixed toFixed(double V) {
-    const long double R = std::nearbyint(static_cast<long double>(V) * 65536.0L);
-    if (!(R >= std::numeric_limits<TFixed>::min())) return std::numeric_limits<TFixed>::min();
-    if (R > std::numeric_limits<TFixed>::max()) return std::numeric_limits<TFixed>::max();
-    return static_cast<TFixed>(R);
-}
-
-} // namespace
-
 TPolygon32* TPolygon::GetPolygon32() {
     if (FPolygon32) return FPolygon32.get();
     auto P = std::make_unique<TPolygon32>();
@@ -103,7 +91,7 @@ TPolygon32* TPolygon::GetPolygon32() {
     for (const TContour& C : FContours) {
         P->NewLine();
         for (const TVertex& V : C)
-            P->Add(TFixedPoint{toFixed(V.X), toFixed(V.Y)});
+            P->Add(TFixedPoint{FixedTiesToEven(V.X), FixedTiesToEven(V.Y)});
     }
     FPolygon32 = std::move(P);
     return FPolygon32.get();

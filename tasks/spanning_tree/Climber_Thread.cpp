@@ -1,8 +1,13 @@
 #include "Climber_Thread.h"
 
+#include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
+#include <string>
 
+#include "application.h"
 #include "main.h"
 
 int32_t ClimberMode = 0;
@@ -37,7 +42,29 @@ bool TClimber::AnimationCondition() {
     return f && f->FPointCount > 1 && f->FClimberTicked && f->FClimberAllowed && !f->FReCalcEnabled;
 }
 
+namespace {
+// Shows the text in the default error box from the event loop; callable on any thread.
+void reportFromWorker(const std::string& Text) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [Text] { qor::Application::ShowException(Text); }, Qt::QueuedConnection);
+}
+} // namespace
+
 void TClimber::Execute() {
+    // The thread keeps what ended it, as FatalException; the user is told as well.
+    try {
+        walk();
+    } catch (const std::exception& e) {
+        reportFromWorker(e.what());
+        throw;
+    } catch (...) {
+        reportFromWorker("Unknown exception");
+        throw;
+    }
+}
+
+void TClimber::walk() {
     NameThread("Climber");
     if (ClimberMode != 2) return;
     bool setUp = false;
@@ -55,17 +82,21 @@ void TClimber::Execute() {
         if (!frmKesta || frmKesta->FPointCount < 2) continue;
         if (!setUp) {
             // The edges and the picture are read once, on the user-interface thread, which
-            // changes neither while this worker lives with the animation allowed.
+            // changes neither while this worker lives with the animation allowed. The field
+            // may have been cleared since the count was looked at: then there is nothing yet.
             Synchronize([&] {
-                E = std::min<int32_t>(frmKesta->FPointCount - 1, MarkerLayerCount);
+                const TfrmKesta* f = frmKesta;
+                E = f ? std::clamp<int32_t>(f->FPointCount - 1, 0, MarkerLayerCount) : 0;
+                if (E == 0) return;
                 edges_.clear();
                 for (int32_t s = 1; s <= E; ++s) {
-                    const BlackBox::TEdge e = frmKesta->FCurEdges[s];
-                    edges_.push_back({frmKesta->FCurPoints[e.A].X, frmKesta->FCurPoints[e.A].Y,
-                                      frmKesta->FCurPoints[e.B].X, frmKesta->FCurPoints[e.B].Y});
+                    const BlackBox::TEdge e = f->FCurEdges[s];
+                    edges_.push_back({f->FCurPoints[e.A].X, f->FCurPoints[e.A].Y,
+                                      f->FCurPoints[e.B].X, f->FCurPoints[e.B].Y});
                 }
-                picture_.Assign(*frmKesta->imlPoints->Bitmap(picMarker));
+                picture_.Assign(*f->imlPoints->Bitmap(picMarker));
             });
+            if (E == 0) continue;
             MarkerSprites.clear();
             MarkerSprites.resize(size_t(E));
             MarkerX.assign(size_t(E), 0);

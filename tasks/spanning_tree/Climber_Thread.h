@@ -36,6 +36,8 @@ private:
     struct Edge {
         int32_t Xu, Yu, Xv, Yv;
     };
+    // The animation itself; Execute reports an exception that ends it.
+    void walk();
     // Whether markers may walk now (read on either thread).
     static bool AnimationCondition();
     void PrepareMarker(int32_t Edge);

@@ -1,4 +1,5 @@
 // Recalculation of the tree, the record and the solution-checking interface.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -12,14 +13,38 @@
 using qortext::captionAndNumber;
 using qortext::lookup;
 
+class TfrmKesta::InputHold {
+public:
+    explicit InputHold(TfrmKesta& Form) : form_(Form) {
+        if (form_.FInputBlocked++ == 0) qApp->installEventFilter(form_.FBlocker);
+    }
+    ~InputHold() {
+        if (--form_.FInputBlocked == 0) qApp->removeEventFilter(form_.FBlocker);
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+private:
+    TfrmKesta& form_;
+};
+
+class TfrmKesta::CalculationScope {
+public:
+    explicit CalculationScope(TfrmKesta& Form) : form_(Form) { ++form_.FCalculating; }
+    ~CalculationScope() { --form_.FCalculating; }
+    CalculationScope(const CalculationScope&) = delete;
+    CalculationScope& operator=(const CalculationScope&) = delete;
+
+private:
+    TfrmKesta& form_;
+};
+
 void TfrmKesta::solveBlocked(const TPointArray& Points, int32_t N) {
     // No input reaches the window while the solver pumps messages, so no second calculation
     // can start inside this one.
-    setWindowEnabled(false);
-    ++FCalculating;
+    const InputHold hold(*this);
+    const CalculationScope calculation(*this);
     BlackBox::SolvePoints(&Points[1], N, 2);
-    --FCalculating;
-    setWindowEnabled(true);
 }
 
 void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
@@ -29,24 +54,28 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
     }
     if (ForField) {
         if (FPointCount < 2) return;
-        setWindowEnabled(false);
-        setReCalcEnabled(false);
-        FClimberAllowed = false;
-        hideMarkers();
-        FClimber.reset(); // the marker thread ends before the points and edges are rewritten
-        FPoints->CopyToForm();
-        const int32_t n = FPointCount;
-        ++FCalculating;
-        BlackBox::SolvePoints(&FCurPoints[1], n, 2);
-        --FCalculating;
-        // The field keeps its own copy of the tree: record mode solves with the same tables.
-        for (int32_t k = 1; k < n; ++k)
-            FCurEdges[k] = BlackBox::ResultEdges[k];
-        const long double length = BlackBox::ResultLength;
-        DrawTree();
-        FClimberAllowed = true;
-        FClimber = std::make_unique<TClimber>(false, 2);
-        setWindowEnabled(true);
+        long double length = 0;
+        {
+            // Input waits until the tree is drawn and its markers walk again.
+            const InputHold hold(*this);
+            setReCalcEnabled(false);
+            FClimberAllowed = false;
+            hideMarkers();
+            FClimber.reset(); // the marker thread ends before the points and edges are rewritten
+            FPoints->CopyToForm();
+            const int32_t n = FPointCount;
+            {
+                const CalculationScope calculation(*this);
+                BlackBox::SolvePoints(&FCurPoints[1], n, 2);
+            }
+            // The field keeps its own copy of the tree: record mode solves with the same tables.
+            for (int32_t k = 1; k < n; ++k)
+                FCurEdges[k] = BlackBox::ResultEdges[k];
+            length = BlackBox::ResultLength;
+            DrawTree();
+            FClimberAllowed = true;
+            startClimber();
+        }
         FCurLength = length;
         FLocalization = GetTaskLocalization();
         showLength(lblCurrentLength, "/form/curLength", FCurLength);

@@ -89,7 +89,7 @@ void TfrmKesta::CreateLayers() {
         FMarkerLayers.push_back(std::move(layer));
     }
 
-    FClimber = std::make_unique<TClimber>(false, 2);
+    startClimber();
 
     if (!FCursorPoint) {
         FCursorPoint = std::make_unique<TPoint>();
@@ -185,8 +185,7 @@ void TfrmKesta::DrawTree() {
             const long double a = 2 * j * std::numbers::pi_v<long double> / 16;
             const float x = float(X + r * std::sin(a));
             const float y = float(Y + r * std::cos(a));
-            FWorkPolygon->Add({TFixed(std::nearbyint(static_cast<long double>(x) * 65536)),
-                               TFixed(std::nearbyint(static_cast<long double>(y) * 65536))});
+            FWorkPolygon->Add({FixedTiesToEven(x), FixedTiesToEven(y)});
         }
         FWorkPolygon->NewLine();
         FGrownPolygon = GrowBand(*FWorkPolygon, DotBand);

@@ -1,6 +1,6 @@
 #include "kesta_files.h"
 
-TPointSet ReadPointSet(TNameValueTree& Store, int32_t MaxCount) {
+TPointSet ReadPointSet(const TNameValueTree& Store, int32_t MaxCount) {
     TPointSet set;
     set.Count = Store.ReadInteger(KeyPointCount, 0, 0);
     set.Length = Store.ReadFloat(KeyPointLength, 0, 0);

@@ -25,7 +25,7 @@ struct TPointSet {
 };
 
 // Reads the point set of a store. At most MaxCount positions are read, whatever the store says.
-TPointSet ReadPointSet(TNameValueTree& Store, int32_t MaxCount);
+TPointSet ReadPointSet(const TNameValueTree& Store, int32_t MaxCount);
 // Writes the count, the length and the positions (Points[0] as position 1). Higher entries
 // that the store held before stay, and readers ignore them.
 void WritePointSet(TNameValueTree& Store, std::span<const BlackBox::TPointPair> Points,

@@ -118,15 +118,14 @@ QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
 } // namespace
 
 // Holds back user input addressed to the window (or its controls and menus) while it is
-// disabled.
+// installed.
 class TInputBlocker : public QObject {
 public:
     explicit TInputBlocker(QWidget* form) : QObject(form), form_(form) {}
-    int blocked = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (blocked == 0 || !isUserInput(event->type())) return false;
+        if (!isUserInput(event->type())) return false;
         if (auto* w = qobject_cast<QWidget*>(watched)) {
             QWidget* top = w->window();
             return top == form_ ||
@@ -138,15 +137,6 @@ protected:
 private:
     QWidget* form_;
 };
-
-void TfrmKesta::setWindowEnabled(bool Enabled) {
-    if (!Enabled) {
-        ++FInputBlocked;
-    } else if (FInputBlocked > 0) {
-        --FInputBlocked;
-    }
-    if (FBlocker) FBlocker->blocked = FInputBlocked;
-}
 
 TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
     initKestaResources();
@@ -220,7 +210,6 @@ void TfrmKesta::wireControls() {
     FRecordFilter = new RecordLabelFilter(this);
     lblRecord->installEventFilter(FRecordFilter);
     FBlocker = new TInputBlocker(this);
-    qApp->installEventFilter(FBlocker);
     lblRecord->setMouseTracking(true);
     ImgView->OnMouseMove = [this](int x, int y) { ImgViewMouseMove(x, y); };
     ImgView->OnMouseLeave = [this] { ImgViewMouseLeave(); };
@@ -250,6 +239,11 @@ void TfrmKesta::closeEvent(QCloseEvent* Event) {
         return;
     }
     TQORForm::closeEvent(Event);
+}
+
+void TfrmKesta::startClimber() {
+    FClimber.reset();
+    FClimber = std::make_unique<TClimber>(false, 2);
 }
 
 void TfrmKesta::closeIfRequested() {
@@ -369,7 +363,7 @@ void TfrmKesta::chkClimberClick() {
     FClimberTicked = chkClimber->isChecked();
     if (chkClimber->isChecked()) {
         FClimberAllowed = true;
-        if (!FClimber) FClimber = std::make_unique<TClimber>(false, 2);
+        if (!FClimber) startClimber();
     } else {
         FClimberAllowed = false;
     }

@@ -22,7 +22,6 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TClimber;
-class TInputBlocker;
 namespace Ui {
 class frmKesta;
 }
@@ -174,7 +173,7 @@ private:
     std::span<const BlackBox::TPointPair> curPoints() const {
         return {&FCurPoints[1], std::size_t(FPointCount.load())};
     }
-    // Disables the window while the solver pumps messages; restores the previous state.
+    // Holds back input while the solver pumps messages.
     void solveBlocked(const TPointArray& Points, int32_t N);
     void hideMarkers();
     void wipeTree();
@@ -183,15 +182,22 @@ private:
     void redrawPoints();
 
     void closeIfRequested();
-    // The window takes no input while disabled. Unlike QWidget::setEnabled this leaves the
-    // controls' look alone, so a calculation does not repaint the whole window twice.
-    void setWindowEnabled(bool Enabled);
+    // The marker thread for the tree as drawn; the old worker has ended before the new one
+    // starts, so at most one ever runs.
+    void startClimber();
+
+    // While an InputHold lives the window takes no input (holds nest). Unlike
+    // QWidget::setEnabled this leaves the controls' look alone, so a calculation does not
+    // repaint the whole window twice; the blocker is installed only meanwhile.
+    class InputHold;
+    // While a CalculationScope lives a close of the window waits for the calculation's end.
+    class CalculationScope;
 
     std::unique_ptr<Ui::frmKesta> ui;
     int FCalculating = 0;
     int FInputBlocked = 0;
-    TInputBlocker* FBlocker = nullptr; // children of the window
-    QObject* FRecordFilter = nullptr;  // inside the solver (its message pump may run events)
+    QObject* FBlocker = nullptr;      // children of the window; the blocker is installed
+    QObject* FRecordFilter = nullptr; // during calculations (the solver's pump runs events)
     bool FCloseRequested = false;
 };
 

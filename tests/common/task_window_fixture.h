@@ -30,13 +30,16 @@ protected:
 
     void SetUp() override {
         home.copyLoc(setup_.Localisations);
-        setHelpModalRunner([this](TfmHelp&) { ++helpShown; });
+        uiseam::setModalHandler([this](QDialog& d) {
+            if (dynamic_cast<TfmHelp*>(&d)) ++helpShown;
+            return 0;
+        });
         QLocale::setDefault(setup_.Locale);
     }
     void TearDown() override {
         form.reset();
         ShutdownTask();
-        setHelpModalRunner({});
+        uiseam::setModalHandler({});
         QLocale::setDefault(QLocale::c());
     }
 

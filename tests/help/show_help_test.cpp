@@ -13,6 +13,7 @@
 #include "framework_state.h"
 #include "help_window.h"
 #include "test_env.h"
+#include "uiseam.h"
 
 namespace {
 
@@ -28,16 +29,18 @@ struct Shown {
 class ShowHelp : public testing::Test {
 protected:
     void SetUp() override {
-        setHelpModalRunner([this](TfmHelp& w) {
+        uiseam::setModalHandler([this](QDialog& d) {
+            auto& w = dynamic_cast<TfmHelp&>(d);
             shown.push_back({w.windowTitle(), w.btClose->text(), w.cbShowOnStart->text(),
                              w.reText->toPlainText(), w.topic(), w.cbShowOnStart->isChecked(),
                              !w.cbShowOnStart->isHidden(), w.cbShowOnStart->isEnabled()});
             if (whileShown) whileShown(w);
+            return 0;
         });
     }
     void TearDown() override {
         ShutdownTask();
-        setHelpModalRunner({});
+        uiseam::setModalHandler({});
     }
 
     fs::path dataDir() const { return home.dataHome() / "QOR-2009-1"; }

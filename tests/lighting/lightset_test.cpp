@@ -17,11 +17,11 @@ public:
     explicit TStore(const std::string& Text = "") : TIniNameValueTree("") {
         *IniFile = IniDocument::parse(Text);
     }
-    int32_t ReadInteger(const std::string& Key, int32_t Default, int32_t Index) override {
+    int32_t ReadInteger(const std::string& Key, int32_t Default, int32_t Index) const override {
         Reads.push_back(MakeFullKey(Key, Index, ""));
         return TIniNameValueTree::ReadInteger(Key, Default, Index);
     }
-    std::vector<std::string> Reads;
+    mutable std::vector<std::string> Reads;
 };
 
 // 4 by 3 cells, a wall block at the bottom middle: (2, 2) and (2, 3) are the blocked points.

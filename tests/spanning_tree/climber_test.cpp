@@ -1,6 +1,8 @@
 // The marker thread on a real window: it walks the tree's edges and ends by itself.
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <chrono>
+#include <thread>
 
 #include "Climber_Thread.h"
 #include "kesta_fixture.h"
@@ -88,4 +90,21 @@ TEST_F(ClimberTest, UntickingFreezesAndHidesTheMarkersTickingLetsThemGoOn) {
     EXPECT_FALSE(form->FClimberAllowed);
     form->LayerMouseUp(nullptr, mbLeft, 221, 221);
     EXPECT_TRUE(form->FClimberAllowed);
+}
+
+TEST_F(ClimberTest, AFieldClearedBeforeTheWorkerReadsItLeavesTheWorkerWaiting) {
+    startUnshown();
+    placePoints({{13, 13}, {26, 13}});
+    form->Recalculate(true, false);
+    // The worker has seen two points and now waits for the user-interface thread to hand it
+    // the edges; meanwhile the field is cleared.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    form->FPointCount = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(form->FClimber->Finished());
+    EXPECT_EQ(form->FClimber->FatalException(), nullptr);
+    EXPECT_TRUE(uiseam::shown(uiseam::Kind::MessageBox).empty());
 }

@@ -2,8 +2,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 
+#include "application.h"
 #include "kesta_fixture.h"
 #include "kesta_program.h"
 
@@ -284,6 +286,51 @@ TEST_F(KestaTest, RecordLabelPutsTheRecordBackOnTheField) {
     ASSERT_EQ(form->FPoints->Count(), 19);
     EXPECT_EQ(form->FCurLength, treeLength(a));
     EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 2u); // the record's, the question
+}
+
+namespace {
+// A click on the field and a close of the window, posted as a user's would be.
+void postClickAndClose(TfrmKesta& w, QPoint at) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(w.ImgView,
+                                    new QMouseEvent(t, QPointF(at), QPointF(at), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    QMetaObject::invokeMethod(
+        &w, [&w] { w.close(); }, Qt::QueuedConnection);
+}
+
+// The solver's pump as the window sets it, with the user acting while it runs.
+bool visibleAfterPump = false;
+void actingPump() {
+    postClickAndClose(*frmKesta, {91, 91});
+    qor::Application::ProcessMessages();
+    visibleAfterPump = frmKesta->isVisible();
+}
+} // namespace
+
+TEST_F(KestaTest, ClickAndCloseWhileTheSolverPumpsWaitForTheCalculation) {
+    start();
+    form->chkAuto->setChecked(false);
+    placePoints({{26, 26}, {130, 130}});
+    BlackBox::MessagePump = &actingPump;
+    form->Recalculate(true, false);
+    BlackBox::MessagePump = &qor::Application::ProcessMessages;
+    EXPECT_TRUE(visibleAfterPump);
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {130, 130}})); // the click was held back
+    EXPECT_EQ(form->FCurLength, treeLength({{26, 26}, {130, 130}}));
+    EXPECT_TRUE(form->WindowEnabled());
+    EXPECT_TRUE(form->isVisible());
+    QCoreApplication::processEvents(); // the close comes after the calculation
+    EXPECT_FALSE(form->isVisible());
+
+    // The same input outside a calculation reaches the window.
+    form.reset();
+    ShutdownTask();
+    start();
+    postClickAndClose(*form, {91, 91});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fieldPoints(), pts({{26, 26}, {130, 130}, {91, 91}}));
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(KestaTest, ProgramEndToEnd) {

@@ -11,7 +11,7 @@ TEST_P(BadFiles, TheTaskStartsAndTheFilesAreAsExpected) {
     home.copyLoc({"QOR-2009-1.loc", "kesta-1.loc"});
     c.prepare(home);
     if (HasFatalFailure()) return;
-    setHelpModalRunner([](TfmHelp&) {});
+    uiseam::setModalHandler([](QDialog&) { return 0; });
     {
         qortest::Watchdog dog(c.name + ": the task start", std::chrono::seconds(60));
         StartTask(2009, "kesta", 1);
@@ -32,7 +32,7 @@ TEST_P(BadFiles, TheTaskStartsAndTheFilesAreAsExpected) {
         s->Flush();
     }
     ShutdownTask();
-    setHelpModalRunner({});
+    uiseam::setModalHandler({});
     c.ended(home);
 }
 

@@ -49,6 +49,27 @@ bool inBand(double X, double Y, double Ax, double Ay, double Bx, double By, doub
 
 } // namespace
 
+TEST(Fixed, EachConversionHasItsRoundingAndBothSaturate) {
+    const double half = 0.5 / 65536, oneAndHalf = 1.5 / 65536;
+    const struct {
+        double v;
+        TFixed awayFromZero, toEven;
+    } cases[] = {
+        {half, 1, 0},
+        {oneAndHalf, 2, 2},
+        {-half, -1, 0},
+        {-oneAndHalf, -2, -2},
+        {2.75, 180224, 180224},
+        {1e10, INT32_MAX, INT32_MAX},
+        {-1e10, INT32_MIN, INT32_MIN},
+        {std::nan(""), INT32_MIN, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Fixed(c.v), c.awayFromZero) << c.v;
+        EXPECT_EQ(FixedTiesToEven(c.v), c.toEven) << c.v;
+    }
+}
+
 TEST(Polygon32, OutlineGoesForwardThenBackward) {
     TPolygon32 p;
     p.Add(fp(1, 2));

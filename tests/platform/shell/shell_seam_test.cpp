@@ -116,6 +116,17 @@ TEST(ShellSeam, ModalWindowsRunTheQueuedHandlerOrCloseAtOnce) {
     EXPECT_EQ(m[0].text, "Help");
     EXPECT_TRUE(m[0].answered);
     EXPECT_FALSE(m[1].answered);
+
+    // A standing handler answers whatever finds no queued answer; a queued one goes first.
+    int standing = 0;
+    uiseam::setModalHandler([&](QDialog&) { return ++standing + 10; });
+    script.modal([](QDialog&) { return 2; });
+    EXPECT_EQ(ExecModal(dlg), 2);
+    EXPECT_EQ(ExecModal(dlg), 11);
+    EXPECT_EQ(ExecModal(dlg), 12);
+    uiseam::setModalHandler({});
+    EXPECT_EQ(ExecModal(dlg), 0);
+    EXPECT_TRUE(uiseam::shown(Kind::Modal)[3].answered);
 }
 
 TEST(ShellSeam, FiltersBecomeQtNameFilters) {

@@ -1,0 +1,140 @@
+// The lighting window on the offscreen platform in a throw-away home: a repaint after a change
+// with 30 lit lights, the statistics of 40 lights, and Brivo1's creation with stored work.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "BrivoForm.h"
+#include "application.h"
+#include "brivo_lightset.h"
+#include "brivo_plan.h"
+#include "help_window.h"
+#include "task_start.h"
+#include "uiseam.h"
+
+namespace {
+
+std::filesystem::path Home;
+
+// Lattice points where a light may stand, spread over the plan.
+std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
+    const Bitmap32CellMap cells(*F.FMap);
+    std::vector<TLightPos> open;
+    for (int32_t y = 0; y <= MapHeight; ++y)
+        for (int32_t x = 0; x <= MapWidth; ++x)
+            if (!IsBlockedPoint(cells, x, y)) open.push_back({x, y});
+    std::vector<TLightPos> out;
+    for (size_t i = 0; i < Count; ++i)
+        out.push_back(open[i * open.size() / Count]);
+    return out;
+}
+
+// As loading places a light: placed, its sprite, listed, lit.
+TLight* addLight(TfrmBrivo& F, TLightPos P) {
+    auto light = std::make_unique<TLight>();
+    light->SetGridPos(P.X, P.Y);
+    light->SetSprite(F.FSpriteList->Bitmap(SpritePlaced));
+    TLight* raw = light.get();
+    F.FLights.push_back(std::move(light));
+    TLight::SetLit(raw, true);
+    return raw;
+}
+
+// A window of Brivo1 with that many lights and nothing else: the per-user stores of earlier
+// runs (each run's autosave holds its lights) are gone first.
+std::unique_ptr<TfrmBrivo> windowWith(size_t Lights) {
+    std::filesystem::remove_all(Home / "data");
+    ShowStatementOnFirstShow = false;
+    auto form = std::make_unique<TfrmBrivo>(Variant1);
+    form->show();
+    for (TLightPos p : spreadPoints(*form, Lights))
+        addLight(*form, p);
+    form->UpdateStats(true);
+    QCoreApplication::processEvents();
+    return form;
+}
+
+void BM_RepaintAfterAddingTheThirtyFirstLight(benchmark::State& State) {
+    auto form = windowWith(30);
+    const TLightPos extra = spreadPoints(*form, 31).back();
+    for (auto _ : State) {
+        addLight(*form, extra);
+        form->UpdateStats(true);
+        State.PauseTiming();
+        std::unique_ptr<TLight> gone = std::move(form->FLights.back());
+        form->FLights.pop_back(); // out of the list, then it repaints without itself
+        gone.reset();
+        State.ResumeTiming();
+    }
+    form.reset();
+    ShutdownTask();
+}
+BENCHMARK(BM_RepaintAfterAddingTheThirtyFirstLight)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateStatsOfFortyLights(benchmark::State& State) {
+    auto form = windowWith(40);
+    for (auto _ : State)
+        form->UpdateStats(true);
+    form.reset();
+    ShutdownTask();
+}
+BENCHMARK(BM_UpdateStatsOfFortyLights)->Unit(benchmark::kMillisecond);
+
+void BM_CreateBrivo1WithStoredWork(benchmark::State& State) {
+    // Fourteen lights in the autosave store and fourteen in the record store.
+    std::vector<TLightPos> lights;
+    {
+        auto form = windowWith(0);
+        lights = spreadPoints(*form, 28);
+        form.reset();
+        ShutdownTask();
+    }
+    const auto folder = Home / "data" / "QOR-2009-1";
+    std::filesystem::create_directories(folder);
+    {
+        TIniNameValueTree sav((folder / "Brivo.sav").string());
+        WriteLightSet(sav, {lights.begin(), lights.begin() + 14});
+        TIniNameValueTree rec((folder / "Brivo.rec").string());
+        WriteLightSet(rec, {lights.begin() + 14, lights.end()});
+    }
+    for (auto _ : State) {
+        ShowStatementOnFirstShow = false;
+        auto form = std::make_unique<TfrmBrivo>(Variant1);
+        benchmark::DoNotOptimize(form->FCoverage);
+        State.PauseTiming();
+        if (form->FLights.size() != 14 || form->FRecord != -1)
+            State.SkipWithError("not the stored work");
+        form.reset();
+        ShutdownTask();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreateBrivo1WithStoredWork)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Home = std::filesystem::temp_directory_path() / ("brivo-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Home / "runtime");
+    std::filesystem::permissions(Home / "runtime", std::filesystem::perms::owner_all);
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (Home / "runtime").c_str(), 1);
+    // The texts come from the current directory; without them every caption is " - ".
+    std::filesystem::current_path(Home);
+    qor::Application app(argc, argv);
+    uiseam::setScripted(true);
+    uiseam::setModalHandler([](QDialog&) { return 0; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(Home);
+    return 0;
+}

@@ -1,0 +1,105 @@
+// Lights: their sprites, their cached regions, and the lit layer they paint together.
+#include <algorithm>
+
+#include "BrivoForm.h"
+
+namespace {
+
+// The region band: 0.05 grid units to each side of the boundary, one screen pixel in all.
+constexpr TFixed RegionBandDelta = 3277;
+constexpr float RegionBandSharpness = 1.0f;
+
+} // namespace
+
+TLight::TLight() : FLayer(frmBrivo->CreateLayer(0, 0, 1, 1)) {
+    FLayer->Bitmap()->SetDrawMode(dmBlend);
+    FLayer->Bitmap()->Clear(0x00000000);
+}
+
+TLight::~TLight() {
+    FLayer.reset();
+    FRegion.reset();
+    SetLit(this, false);
+}
+
+void TLight::SetSprite(TBitmap32* Sprite) {
+    TBitmap32* bitmap = FLayer->Bitmap();
+    const int w = Sprite ? Sprite->Width() : bitmap->Width();
+    const int h = Sprite ? Sprite->Height() : bitmap->Height();
+    if (Sprite) bitmap->SetSize(w, h);
+    // Integer division truncates: a 26-pixel sprite sits 13 pixels left of the point.
+    const int left = FPixelX - w / 2, top = FPixelY - h / 2;
+    FLayer->SetLocation(FloatRect(float(left), float(top), float(left + w), float(top + h)));
+    if (Sprite) Sprite->DrawTo(*bitmap, 0, 0);
+}
+
+void TLight::SetVisible(bool Visible) {
+    FLayer->SetVisible(Visible);
+}
+
+void TLight::SetPixelPos(int32_t X, int32_t Y) {
+    FPixelX = X;
+    FPixelY = Y;
+    SetSprite(nullptr);
+}
+
+void TLight::SetGridPos(int32_t GX, int32_t GY) {
+    FGridX = GX;
+    FGridY = GY;
+    SetPixelPos(TfrmBrivo::GridToPixel(GX), TfrmBrivo::GridToPixel(GY));
+}
+
+// The lit layer is what clearing it and filling the region of every lit light of FLights in
+// turn would give. The canvas keeps a count of regions per pixel, so only regions that come or
+// go are painted; which ones those are follows the full repaint's rules.
+void TLight::SetLit(TLight* Light, bool Lit) {
+    TfrmBrivo* form = frmBrivo;
+    if (Light) Light->FLit = Lit;
+    if (!form || !form->FLitCanvas) return;
+    TLitCanvas& canvas = *form->FLitCanvas;
+    const auto listed = [form](const TLight* L) {
+        return std::any_of(form->FLights.begin(), form->FLights.end(),
+                           [L](const auto& P) { return P.get() == L; });
+    };
+    if (Light && (!Light->FLit || !listed(Light))) canvas.Remove(Light);
+    int painted = 0;
+    for (const auto& item : form->FLights) {
+        TLight* L = item.get();
+        if (!L->FLit) {
+            canvas.Remove(L);
+            continue;
+        }
+        if (L == Light && L->FRegion) {
+            canvas.Remove(L);
+            L->FRegion.reset();
+        }
+        if (!L->FRegion) {
+            L->FRegion =
+                ComputeLitRegion(L->FGridX, L->FGridY, form->FObstacles, MapWidth, MapHeight);
+            canvas.Remove(L);
+        }
+        if (!canvas.Contains(L)) canvas.Add(L, *L->FRegion->GetPolygon32());
+        ++painted;
+    }
+    // A region still painted for a light that left the list some other way: start afresh.
+    if (canvas.RegionCount() != painted) {
+        canvas.Clear();
+        for (const auto& item : form->FLights)
+            if (item->FLit && item->FRegion) canvas.Add(item.get(), *item->FRegion->GetPolygon32());
+    }
+}
+
+void TLight::ShowRegionOutline() {
+    TfrmBrivo* form = frmBrivo;
+    if (!form || !FRegion) return;
+    TPolygon32& region = *FRegion->GetPolygon32();
+    TBandStyle style;
+    style.Delta = RegionBandDelta;
+    style.EdgeSharpness = RegionBandSharpness;
+    style.FillMode = region.FillMode;
+    style.AntialiasMode = am32times;
+    TBitmap32& overlay = *form->FOverlayLayer->Bitmap();
+    overlay.Clear(0x00000000);
+    const TColor32 color = form->Variant().HighlightColor;
+    DrawBand(overlay, region, style, color, color, form->FGridTransform.get());
+}

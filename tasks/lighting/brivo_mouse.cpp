@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "BrivoForm.h"
+#include "brivo_coverage.h"
 #include "brivo_plan.h"
 #include "cell_map.h"
 
@@ -174,14 +175,18 @@ void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, i
     lit.UniteWith(regions);
     dark->Clip(OpDifference, &lit);
 
+    // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
+    // lit shows no dark speck.
+    const long double darkArea = dark->Area();
+    if (IsFullCoverage(CoveragePercent(FFloorArea - darkArea, FFloorArea))) return;
     TPolygon32& shape = *dark->GetPolygon32();
     shape.Antialiased = true;
     shape.AntialiasMode = am32times;
     TBitmap32& overlay = *FOverlayLayer->Bitmap();
     const TColor32 outline = FVariant.HighlightColor;
-    if (HintFillsDarkArea(dark->Area())) {
+    if (HintFillsDarkArea(darkArea)) {
         shape.Draw(overlay, outline, HintDarkColor, FGridTransform.get());
-    } else if (dark->VertexCount() > 0) {
+    } else {
         TBandStyle style;
         style.Delta = HintBandDelta;
         style.EdgeSharpness = HintBandSharpness;

@@ -29,7 +29,7 @@ std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
             if (!IsBlockedPoint(cells, x, y)) open.push_back({x, y});
     std::vector<TLightPos> out;
     for (size_t i = 0; i < Count; ++i)
-        out.push_back(open[(i * 7919) % open.size()]);
+        out.push_back(open[i * open.size() / Count]);
     return out;
 }
 
@@ -44,7 +44,10 @@ TLight* addLight(TfrmBrivo& F, TLightPos P) {
     return raw;
 }
 
+// A window of Brivo1 with that many lights and nothing else: the per-user stores of earlier
+// runs (each run's autosave holds its lights) are gone first.
 std::unique_ptr<TfrmBrivo> windowWith(size_t Lights) {
+    std::filesystem::remove_all(Home / "data");
     ShowStatementOnFirstShow = false;
     auto form = std::make_unique<TfrmBrivo>(Variant1);
     form->show();
@@ -103,7 +106,8 @@ void BM_CreateBrivo1WithStoredWork(benchmark::State& State) {
         auto form = std::make_unique<TfrmBrivo>(Variant1);
         benchmark::DoNotOptimize(form->FCoverage);
         State.PauseTiming();
-        if (form->FLights.size() != 14) State.SkipWithError("the autosaved lights are missing");
+        if (form->FLights.size() != 14 || form->FRecord != -1)
+            State.SkipWithError("not the stored work");
         form.reset();
         ShutdownTask();
         State.ResumeTiming();

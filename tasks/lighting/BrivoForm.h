@@ -160,6 +160,8 @@ private:
     void ForgetLights(const TLight* Light = nullptr);
     // Destroys every light of FLights, the references to them dropped first.
     void ClearLights();
+    // Every light the window owns, then the canvas; the window is no longer frmBrivo.
+    void releaseLights();
 
     const TVariant FVariant;
 };

@@ -1,6 +1,4 @@
 // The plan: coordinates, pictures and the four field layers.
-#include <QLayout>
-
 #include "BrivoForm.h"
 #include "brivo_plan.h"
 
@@ -44,7 +42,6 @@ void TfrmBrivo::FitToMap() {
     imgField->setGeometry(0, 0, fieldW, fieldH);
     pnlControl->setGeometry(fieldW, 0, pnlControl->width(), fieldH);
     setFixedClientSize(clientW, fieldH);
-    layout()->activate();
 }
 
 TBitmapLayer* TfrmBrivo::CreateLayer(int32_t Left, int32_t Top, int32_t Width, int32_t Height) {

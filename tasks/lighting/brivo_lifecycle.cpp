@@ -67,11 +67,22 @@ TfrmBrivo::TfrmBrivo(const TVariant& Variant, QWidget* Parent)
     pnlControl->setFont(tahomaFont(13, pnlControl->font()));
     loadPictures();
     wireControls();
-    FormCreate();
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs for a window that was never made: its lights go here, while
+        // the layers they leave are still there, and the unit variable forgets the window.
+        releaseLights();
+        throw;
+    }
 }
 
 TfrmBrivo::~TfrmBrivo() {
     destroyOnce();
+    releaseLights();
+}
+
+void TfrmBrivo::releaseLights() {
     // Lights repaint the lit layer as they go, so they go while the layers and the canvas are
     // still there; the layers themselves belong to imgField.
     ForgetLights();

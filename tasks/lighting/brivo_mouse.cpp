@@ -1,18 +1,201 @@
 // Mouse editing of the lights and the hint: the plan's and the hint button's mouse events.
+#include <algorithm>
+
 #include "BrivoForm.h"
+#include "brivo_coverage.h"
+#include "brivo_plan.h"
+#include "cell_map.h"
 
-void TfrmBrivo::ClearHover() {}
+namespace {
 
-void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int, int, TCustomLayer*) {}
+// Specks of dark floor too small to see black get a band 0.1 grid units to each side of
+// their boundary, grown inwards and outwards alike.
+constexpr TFixed HintBandDelta = -6554;
+constexpr float HintBandSharpness = 0.0f;
+constexpr TColor32 HintDarkColor = 0xFF000000;
+constexpr TColor32 HintSpeckColor = 0xFFFFFF00;
 
-void TfrmBrivo::imgFieldMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int,
-                                  TCustomLayer*) {}
+// Ends a drag as a refused drop does: a new light vanishes, a placed one goes back to its
+// point, lit again with a fresh region.
+void putBackDragged(TfrmBrivo& F) {
+    TLight* light = F.FDragLight;
+    F.FDragLight = nullptr;
+    if (light == F.FNewLight.get()) {
+        F.FNewLight.reset();
+        return;
+    }
+    light->SetGridPos(light->FGridX, light->FGridY);
+    light->SetSprite(F.FSpriteList->Bitmap(SpritePlaced));
+    TLight::SetLit(light, true);
+}
 
-void TfrmBrivo::imgFieldMouseUp(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int,
-                                TCustomLayer*) {}
+} // namespace
 
-void TfrmBrivo::imgFieldMouseLeave(QObject*) {}
+void TfrmBrivo::ClearHover() {
+    if (FHoverLight) {
+        FHoverLight->SetSprite(FSpriteList->Bitmap(SpritePlaced));
+        FHoverLight = nullptr;
+    } else if (FHoverX != -1) {
+        FPreviewLight->SetVisible(false);
+    }
+    FHoverX = -1;
+    FHoverY = -1;
+    FOverlayLayer->Bitmap()->Clear(0x00000000);
+}
 
-void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {}
+void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y, TCustomLayer*) {
+    if (FDragLight) FDragLight->SetPixelPos(X, Y);
+    int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
+    if (gx == -1 || gy == -1) gx = gy = -1;
+    // Only a new lattice point costs anything beyond moving the dragged sprite.
+    if (gx == FHoverX && gy == FHoverY) return;
+    ClearHover();
+    FDropBlocked = false;
+    if (gx != -1) {
+        const auto found = std::find_if(FLights.begin(), FLights.end(), [&](const auto& L) {
+            return L.get() != FDragLight && L->FGridX == gx && L->FGridY == gy;
+        });
+        TLight* light = found == FLights.end() ? nullptr : found->get();
+        if (light && !FDragLight) {
+            light->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
+            light->ShowRegionOutline();
+        } else if (light) {
+            light->SetSprite(FSpriteList->Bitmap(SpriteRefused));
+            FDropBlocked = true;
+        } else {
+            // The map's outer colour is a wall by now, so the edge of the field is judged too.
+            FDropBlocked = IsBlockedPoint(Bitmap32CellMap(*FMap), gx, gy);
+            FPreviewLight->SetSprite(
+                FSpriteList->Bitmap(FDropBlocked ? SpriteRefused : SpriteFree));
+            FPreviewLight->SetGridPos(gx, gy);
+            FPreviewLight->SetVisible(true);
+        }
+        FHoverLight = light;
+    }
+    FHoverX = gx;
+    FHoverY = gy;
+}
 
-void TfrmBrivo::btHintMouseUp(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {}
+void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::KeyboardModifiers Shift,
+                                  int X, int Y, TCustomLayer* Layer) {
+    if (Button == mbMiddle) return;
+    // A press with no move before it (the first event after the window came up, a press
+    // that a tablet sends straight away) acts on the point under it, not on a stale hover.
+    imgFieldMouseMove(Sender, Shift, X, Y, Layer);
+    if (FDragLight) {
+        // A drag takes one light at a time: a right press calls it off and the light goes
+        // back as after a refused drop; another left press changes nothing, and the next
+        // release drops the light.
+        if (Button == mbRight) {
+            putBackDragged(*this);
+            // The light may be back on the hovered point: show that point afresh.
+            ClearHover();
+            imgFieldMouseMove(Sender, Shift, X, Y, Layer);
+            UpdateStats(true);
+        }
+        return;
+    }
+    if (Button == mbRight) {
+        if (!FHoverLight) return;
+        TLight* doomed = FHoverLight;
+        ForgetLights(doomed);
+        // Out of the list first, so that its repaint leaves its region out.
+        const auto it = std::find_if(FLights.begin(), FLights.end(),
+                                     [doomed](const auto& L) { return L.get() == doomed; });
+        std::unique_ptr<TLight> light = std::move(*it);
+        FLights.erase(it);
+        light.reset();
+        UpdateStats(true);
+        return;
+    }
+    if (FHoverLight) {
+        FDragLight = FHoverLight;
+    } else {
+        FNewLight = std::make_unique<TLight>();
+        FDragLight = FNewLight.get();
+    }
+    FDragLight->SetSprite(FSpriteList->Bitmap(SpriteDragged));
+    FDragLight->SetPixelPos(X, Y);
+    // Its old region keeps counting until the drop, so the autosave holds it at its old point.
+    TLight::SetLit(FDragLight, false);
+    FHoverLight = nullptr;
+    FOverlayLayer->Bitmap()->Clear(0x00000000);
+    UpdateStats(true);
+}
+
+void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModifiers Shift, int X,
+                                int Y, TCustomLayer* Layer) {
+    if (!FDragLight) return;
+    // The drop is judged on the release point's own hover state, so a release that no move
+    // announced can never put a light onto another one.
+    imgFieldMouseMove(Sender, Shift, X, Y, Layer);
+    const int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
+    const bool refused =
+        FHoverLight || gx < 0 || gx > MapWidth || gy < 0 || gy > MapHeight || FDropBlocked;
+    if (refused) {
+        putBackDragged(*this);
+        if (FHoverLight) {
+            FHoverLight->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
+            FHoverLight->ShowRegionOutline();
+        }
+    } else {
+        TLight* light = FDragLight;
+        if (light == FNewLight.get()) FLights.push_back(std::move(FNewLight));
+        light->SetGridPos(gx, gy);
+        light->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
+        TLight::SetLit(light, true);
+        ClearHover();
+        light->ShowRegionOutline();
+        FHoverLight = light;
+        FHoverX = gx;
+        FHoverY = gy;
+        FDragLight = nullptr;
+    }
+    UpdateStats(true);
+}
+
+void TfrmBrivo::imgFieldMouseLeave(QObject*) {
+    ClearHover();
+}
+
+void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {
+    // The field less every wall, then less every cached region, lit or not. Uniting first
+    // gives the same set as taking them off one by one, in three passes of the clipper.
+    std::unique_ptr<TPolygon> dark = FieldPolygon(MapWidth, MapHeight);
+    std::vector<const TPolygon*> walls;
+    for (const auto& outline : FWallOutlines)
+        walls.push_back(outline.get());
+    TPolygon wallArea;
+    wallArea.UniteWith(walls);
+    dark->Clip(OpDifference, &wallArea);
+    std::vector<const TPolygon*> regions;
+    for (const auto& light : FLights)
+        if (light->FRegion) regions.push_back(light->FRegion.get());
+    TPolygon lit;
+    lit.UniteWith(regions);
+    dark->Clip(OpDifference, &lit);
+
+    // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
+    // lit shows no dark speck.
+    const long double darkArea = dark->Area();
+    if (IsFullCoverage(CoveragePercent(FFloorArea - darkArea, FFloorArea))) return;
+    TPolygon32& shape = *dark->GetPolygon32();
+    shape.Antialiased = true;
+    shape.AntialiasMode = am32times;
+    TBitmap32& overlay = *FOverlayLayer->Bitmap();
+    const TColor32 outline = FVariant.HighlightColor;
+    if (HintFillsDarkArea(darkArea)) {
+        shape.Draw(overlay, outline, HintDarkColor, FGridTransform.get());
+    } else {
+        TBandStyle style;
+        style.Delta = HintBandDelta;
+        style.EdgeSharpness = HintBandSharpness;
+        style.FillMode = shape.FillMode;
+        style.AntialiasMode = shape.AntialiasMode;
+        DrawBand(overlay, shape, style, outline, HintSpeckColor, FGridTransform.get());
+    }
+}
+
+void TfrmBrivo::btHintMouseUp(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {
+    FOverlayLayer->Bitmap()->Clear(0x00000000);
+}

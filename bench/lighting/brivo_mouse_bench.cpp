@@ -1,0 +1,134 @@
+// Mouse editing in a window with 30 lit lights on the offscreen platform: a move onto a new
+// lattice point (hover and region band), a drop (region, lit layer, statistics) and the hint.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "BrivoForm.h"
+#include "application.h"
+#include "brivo_lightset.h"
+#include "brivo_plan.h"
+#include "help_window.h"
+#include "task_start.h"
+#include "uiseam.h"
+
+namespace {
+
+std::filesystem::path Home;
+
+// Lattice points where a light may stand, spread over the plan.
+std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
+    const Bitmap32CellMap cells(*F.FMap);
+    std::vector<TLightPos> open;
+    for (int32_t y = 0; y <= MapHeight; ++y)
+        for (int32_t x = 0; x <= MapWidth; ++x)
+            if (!IsBlockedPoint(cells, x, y)) open.push_back({x, y});
+    std::vector<TLightPos> out;
+    for (size_t i = 0; i < Count; ++i)
+        out.push_back(open[(i * 7919) % open.size()]);
+    return out;
+}
+
+int px(int32_t G) {
+    return TfrmBrivo::GridToPixel(G);
+}
+
+// A window whose 30 lights were placed by mouse clicks, as a player places them.
+std::unique_ptr<TfrmBrivo> windowWithThirtyLights(std::vector<TLightPos>& Points) {
+    ShowStatementOnFirstShow = false;
+    std::filesystem::remove_all(Home / "data");
+    auto form = std::make_unique<TfrmBrivo>(Variant1);
+    form->show();
+    Points = spreadPoints(*form, 32);
+    for (size_t i = 0; i < 30; ++i) {
+        const int x = px(Points[i].X), y = px(Points[i].Y);
+        form->imgFieldMouseMove(nullptr, {}, x, y, nullptr);
+        form->imgFieldMouseDown(nullptr, mbLeft, {}, x, y, nullptr);
+        form->imgFieldMouseUp(nullptr, mbLeft, {}, x, y, nullptr);
+    }
+    QCoreApplication::processEvents();
+    if (form->FLights.size() != 30) return nullptr;
+    return form;
+}
+
+void BM_MoveOntoAnotherLight(benchmark::State& State) {
+    std::vector<TLightPos> p;
+    auto form = windowWithThirtyLights(p);
+    if (!form) return State.SkipWithError("lights not placed");
+    size_t i = 0;
+    for (auto _ : State) {
+        // From light to light: the old one's sprite back, the new one highlighted, its band.
+        const TLightPos to = p[i++ % 2];
+        form->imgFieldMouseMove(nullptr, {}, px(to.X), px(to.Y), nullptr);
+    }
+    form.reset();
+    ShutdownTask();
+}
+BENCHMARK(BM_MoveOntoAnotherLight)->Unit(benchmark::kMillisecond);
+
+void BM_DropOntoAFreePoint(benchmark::State& State) {
+    std::vector<TLightPos> p;
+    auto form = windowWithThirtyLights(p);
+    if (!form) return State.SkipWithError("lights not placed");
+    // One light goes to and fro between two free points; only the release is timed.
+    TLightPos from = p[0];
+    size_t i = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        const TLightPos to = p[30 + i++ % 2];
+        form->imgFieldMouseMove(nullptr, {}, px(from.X), px(from.Y), nullptr);
+        form->imgFieldMouseDown(nullptr, mbLeft, {}, px(from.X), px(from.Y), nullptr);
+        form->imgFieldMouseMove(nullptr, {}, px(to.X), px(to.Y), nullptr);
+        State.ResumeTiming();
+        form->imgFieldMouseUp(nullptr, mbLeft, {}, px(to.X), px(to.Y), nullptr);
+        from = to;
+    }
+    if (form->FLights.size() != 30) State.SkipWithError("a drop went wrong");
+    form.reset();
+    ShutdownTask();
+}
+BENCHMARK(BM_DropOntoAFreePoint)->Unit(benchmark::kMillisecond);
+
+void BM_HintShown(benchmark::State& State) {
+    std::vector<TLightPos> p;
+    auto form = windowWithThirtyLights(p);
+    if (!form) return State.SkipWithError("lights not placed");
+    form->imgFieldMouseLeave(nullptr);
+    for (auto _ : State) {
+        form->btHintMouseDown(nullptr, mbLeft, {}, 0, 0);
+        State.PauseTiming();
+        form->btHintMouseUp(nullptr, mbLeft, {}, 0, 0);
+        State.ResumeTiming();
+    }
+    form.reset();
+    ShutdownTask();
+}
+BENCHMARK(BM_HintShown)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Home =
+        std::filesystem::temp_directory_path() / ("brivo-mouse-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Home / "runtime");
+    std::filesystem::permissions(Home / "runtime", std::filesystem::perms::owner_all);
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (Home / "runtime").c_str(), 1);
+    std::filesystem::current_path(Home);
+    qor::Application app(argc, argv);
+    uiseam::setScripted(true);
+    setHelpModalRunner([](TfmHelp&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(Home);
+    return 0;
+}

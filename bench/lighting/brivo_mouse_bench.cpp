@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(Home);
     qor::Application app(argc, argv);
     uiseam::setScripted(true);
-    setHelpModalRunner([](TfmHelp&) {});
+    uiseam::setModalHandler([](QDialog&) { return 0; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

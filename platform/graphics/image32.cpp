@@ -3,9 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-bool toButton(Qt::MouseButton B, TMouseButton& Out) {
+bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out) {
     switch (B) {
     case Qt::LeftButton:
         Out = mbLeft;
@@ -20,8 +18,6 @@ bool toButton(Qt::MouseButton B, TMouseButton& Out) {
         return false;
     }
 }
-
-} // namespace
 
 TImage32::TImage32(QWidget* Parent) : QWidget(Parent) {
     setMouseTracking(true);
@@ -92,7 +88,7 @@ void TImage32::paintEvent(QPaintEvent*) {
 
 void TImage32::mousePressEvent(QMouseEvent* Event) {
     TMouseButton button;
-    if (!toButton(Event->button(), button)) return;
+    if (!ToMouseButton(Event->button(), button)) return;
     const QPoint p = Event->position().toPoint();
     TCustomLayer* layer = m_layers.MouseHit(p.x(), p.y());
     m_captured = layer;
@@ -104,7 +100,7 @@ void TImage32::mousePressEvent(QMouseEvent* Event) {
 
 void TImage32::mouseReleaseEvent(QMouseEvent* Event) {
     TMouseButton button;
-    if (!toButton(Event->button(), button)) return;
+    if (!ToMouseButton(Event->button(), button)) return;
     const QPoint p = Event->position().toPoint();
     // The layer that took the press gets the release, wherever the pointer is now.
     TCustomLayer* layer = m_captured ? m_captured : m_layers.MouseHit(p.x(), p.y());

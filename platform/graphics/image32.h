@@ -10,6 +10,9 @@
 
 enum TRepaintMode { rmFull, rmOptimizer };
 
+// Left, right and middle as the layers know them; false for any other button.
+bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out);
+
 class TImage32 : public QWidget {
     Q_OBJECT
 public:

@@ -28,19 +28,7 @@ protected:
             return false;
         auto* me = static_cast<QMouseEvent*>(Event);
         TMouseButton b;
-        switch (me->button()) {
-        case Qt::LeftButton:
-            b = mbLeft;
-            break;
-        case Qt::RightButton:
-            b = mbRight;
-            break;
-        case Qt::MiddleButton:
-            b = mbMiddle;
-            break;
-        default:
-            return false;
-        }
+        if (!ToMouseButton(me->button(), b)) return false;
         const QPoint p = me->position().toPoint();
         if (t == QEvent::MouseButtonRelease)
             form_->btHintMouseUp(Watched, b, me->modifiers(), p.x(), p.y());

@@ -7,18 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz_support.h"
 #include "ini_name_value_tree.h"
 
 namespace {
-
-std::string scratchFile() {
-    static const std::string path = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "qor-fuzz-XXXXXX").string();
-        if (!mkdtemp(dir.data())) std::abort();
-        return dir + "/store.ini";
-    }();
-    return path;
-}
 
 std::string slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
@@ -28,7 +20,7 @@ std::string slurp(const std::string& p) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string file = scratchFile();
+    const std::string file = fuzzsupport::scratchFile("store.ini");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

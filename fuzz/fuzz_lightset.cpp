@@ -14,18 +14,10 @@
 
 #include "brivo_lightset.h"
 #include "brivo_plan.h"
+#include "fuzz_support.h"
 #include "ini_name_value_tree.h"
 
 namespace {
-
-std::string scratchFile() {
-    static const std::string path = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "qor-fuzz-XXXXXX").string();
-        if (!mkdtemp(dir.data())) std::abort();
-        return dir + "/lights.ini";
-    }();
-    return path;
-}
 
 const TPlan& plan() {
     static const std::unique_ptr<TPlan> p = [] {
@@ -36,28 +28,16 @@ const TPlan& plan() {
     return *p;
 }
 
-// Counts the lookups, so that a count read from the file cannot make the reading long.
-class CountingStore : public TIniNameValueTree {
-public:
-    explicit CountingStore(const std::string& file)
-        : TIniNameValueTree(file, TIniNameValueTree::Access::ReadOnly) {}
-    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) const override {
-        ++reads;
-        return TIniNameValueTree::ReadInteger(key, def, index);
-    }
-    mutable int64_t reads = 0;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TPlan& p = plan();
-    const std::string file = scratchFile();
+    const std::string file = fuzzsupport::scratchFile("lights.ini");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    CountingStore store(file);
+    fuzzsupport::CountingStore store(file);
     const TLightSet set = ReadLightSet(store, p);
     const int64_t points = int64_t(p.Width() + 1) * (p.Height() + 1);
     if (store.reads > 1 + 2 * points) std::abort();

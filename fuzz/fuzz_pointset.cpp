@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "BlackBox.h"
+#include "fuzz_support.h"
 #include "ini_name_value_tree.h"
 #include "kesta_files.h"
 #include "main.h"
@@ -22,38 +23,13 @@ namespace {
 constexpr int32_t kField = 440;                   // the view's width and height
 constexpr int32_t kLastNode = 13 * (kField / 13); // 429
 
-std::string scratchFile() {
-    static const std::string path = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "qor-fuzz-XXXXXX").string();
-        if (!mkdtemp(dir.data())) std::abort();
-        return dir + "/points.qor-kesta";
-    }();
-    return path;
-}
-
-// Counts the lookups, so that a count read from the file cannot make the reading long.
-class CountingStore : public TIniNameValueTree {
-public:
-    explicit CountingStore(const std::string& file)
-        : TIniNameValueTree(file, TIniNameValueTree::Access::ReadOnly) {}
-    int32_t ReadInteger(const std::string& key, int32_t def, int32_t index) const override {
-        ++reads;
-        return TIniNameValueTree::ReadInteger(key, def, index);
-    }
-    long double ReadFloat(const std::string& key, long double def, int32_t index) const override {
-        ++reads;
-        return TIniNameValueTree::ReadFloat(key, def, index);
-    }
-    mutable int64_t reads = 0;
-};
-
 // A position as the file holds it, looked up in the document by hand.
 int32_t stored(const IniDocument& doc, const char* name, int32_t index) {
     const auto text = doc.find("/points/", std::string(name) + "#" + std::to_string(index));
     return text ? valuetext::parseInteger(*text).value_or(0) : 0;
 }
 
-void check(CountingStore& store, int32_t maxCount) {
+void check(fuzzsupport::CountingStore& store, int32_t maxCount) {
     store.reads = 0;
     const TPointSet set = ReadPointSet(store, maxCount);
     if (store.reads > 2 + 2 * int64_t(maxCount)) std::abort();
@@ -81,12 +57,12 @@ void check(CountingStore& store, int32_t maxCount) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string file = scratchFile();
+    const std::string file = fuzzsupport::scratchFile("points.qor-kesta");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    CountingStore store(file);
+    fuzzsupport::CountingStore store(file);
     check(store, MaxFieldPoints);
     check(store, BlackBox::MaxPoints);
     return 0;

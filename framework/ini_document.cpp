@@ -6,8 +6,10 @@ namespace {
 
 std::string_view trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -20,11 +22,13 @@ IniDocument IniDocument::parse(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view raw =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         if (end == std::string_view::npos)
             pos = text.size();
         else
-            pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+            pos = end +
+                  ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
 
         std::string_view line = trim(raw);
         if (line.empty() || line.front() == ';') continue;
@@ -35,7 +39,7 @@ IniDocument IniDocument::parse(std::string_view text) {
             doc.sectionIndex_[cp1251::upperCase(name)] = doc.sections_.size() - 1;
             continue;
         }
-        if (doc.sections_.empty()) continue;  // lines before the first section are dropped
+        if (doc.sections_.empty()) continue; // lines before the first section are dropped
         Line l;
         if (auto eq = line.find('='); eq != std::string_view::npos) {
             l.name = trim(line.substr(0, eq));
@@ -54,7 +58,8 @@ std::string IniDocument::serialize() const {
     std::size_t total = 0;
     for (const auto& s : sections_) {
         total += s.name.size() + 6;
-        for (const auto& l : s.lines) total += l.name.size() + l.value.size() + 3;
+        for (const auto& l : s.lines)
+            total += l.name.size() + l.value.size() + 3;
     }
     out.reserve(total);
     for (const auto& s : sections_) {
@@ -80,7 +85,8 @@ void IniDocument::appendLine(std::size_t section, Line line) {
     s.lines.push_back(std::move(line));
 }
 
-std::optional<std::string_view> IniDocument::find(std::string_view section, std::string_view name) const {
+std::optional<std::string_view> IniDocument::find(std::string_view section,
+                                                  std::string_view name) const {
     auto si = sectionIndex_.find(cp1251::upperCase(section));
     if (si == sectionIndex_.end()) return std::nullopt;
     const auto& idx = lineIndex_[si->second];

@@ -12,7 +12,7 @@
 class IniDocument {
 public:
     struct Line {
-        std::string name;  // for a line without "=", its whole text
+        std::string name; // for a line without "=", its whole text
         std::string value;
         bool hasEquals = true;
         bool operator==(const Line&) const = default;
@@ -40,6 +40,7 @@ private:
     void appendLine(std::size_t section, Line line);
 
     std::vector<Section> sections_;
-    std::vector<std::unordered_map<std::string, std::size_t>> lineIndex_;  // per section: name -> last
-    std::unordered_map<std::string, std::size_t> sectionIndex_;           // name -> last section
+    std::vector<std::unordered_map<std::string, std::size_t>>
+        lineIndex_;                                             // per section: name -> last
+    std::unordered_map<std::string, std::size_t> sectionIndex_; // name -> last section
 };

@@ -71,7 +71,8 @@ std::string TIniNameValueTree::ReadString(const std::string& Key, const std::str
     return v ? std::string(*v) : Default;
 }
 
-int32_t TIniNameValueTree::ReadInteger(const std::string& Key, int32_t Default, int32_t Index) const {
+int32_t TIniNameValueTree::ReadInteger(const std::string& Key, int32_t Default,
+                                       int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v) return Default;
@@ -83,14 +84,16 @@ bool TIniNameValueTree::ReadBool(const std::string& Key, bool Default, int32_t I
     return ReadInteger(Key, Default ? 1 : 0, Index) != 0;
 }
 
-TDateTime TIniNameValueTree::ReadDate(const std::string& Key, TDateTime Default, int32_t Index) const {
+TDateTime TIniNameValueTree::ReadDate(const std::string& Key, TDateTime Default,
+                                      int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v || v->empty()) return Default;
     return valuetext::parseDate(*v).value_or(Default);
 }
 
-TDateTime TIniNameValueTree::ReadTime(const std::string& Key, TDateTime Default, int32_t Index) const {
+TDateTime TIniNameValueTree::ReadTime(const std::string& Key, TDateTime Default,
+                                      int32_t Index) const {
     if (Key.empty()) return Default;
     auto v = lookup(Key, Index);
     if (!v || v->empty()) return Default;

@@ -21,13 +21,15 @@ public:
     TIniNameValueTree(const TIniNameValueTree&) = delete;
     TIniNameValueTree& operator=(const TIniNameValueTree&) = delete;
 
-    std::string ReadString(const std::string& Key, const std::string& Default, int32_t Index) const override;
+    std::string ReadString(const std::string& Key, const std::string& Default,
+                           int32_t Index) const override;
     int32_t ReadInteger(const std::string& Key, int32_t Default, int32_t Index) const override;
     bool ReadBool(const std::string& Key, bool Default, int32_t Index) const override;
     TDateTime ReadDate(const std::string& Key, TDateTime Default, int32_t Index) const override;
     TDateTime ReadTime(const std::string& Key, TDateTime Default, int32_t Index) const override;
     TDateTime ReadDateTime(const std::string& Key, TDateTime Default, int32_t Index) const override;
-    long double ReadFloat(const std::string& Key, long double Default, int32_t Index) const override;
+    long double ReadFloat(const std::string& Key, long double Default,
+                          int32_t Index) const override;
     void WriteString(const std::string& Key, const std::string& Value, int32_t Index) override;
     void WriteInteger(const std::string& Key, int32_t Value, int32_t Index) override;
     void WriteBool(const std::string& Key, bool Value, int32_t Index) override;

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         first = *store.IniFile;
         // Lookups of whatever the file holds must be safe.
         for (const auto& s : first.sections())
-            for (const auto& l : s.lines) (void)store.IniFile->find(s.name, l.name);
+            for (const auto& l : s.lines)
+                (void)store.IniFile->find(s.name, l.name);
         (void)store.ReadInteger("/etc/level", 0, 0);
         (void)store.ReadFloat("/points/length", 0, 0);
         if (!store.Flush()) std::abort();

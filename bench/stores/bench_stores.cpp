@@ -13,7 +13,8 @@ std::string tempStore(int entries) {
     if (!mkdtemp(dir.data())) std::abort();
     std::string file = dir + "/store.ini";
     TIniNameValueTree s(file);
-    for (int i = 0; i < entries; ++i) s.WriteInteger("section" + std::to_string(i % 100) + "/name", i, i);
+    for (int i = 0; i < entries; ++i)
+        s.WriteInteger("section" + std::to_string(i % 100) + "/name", i, i);
     return file;
 }
 
@@ -30,10 +31,12 @@ void BM_LookupEveryKey(benchmark::State& st) {
     const std::string file = tempStore(n);
     TIniNameValueTree s(file, TIniNameValueTree::Access::ReadOnly);
     std::vector<std::string> keys;
-    for (int i = 0; i < n; ++i) keys.push_back("section" + std::to_string(i % 100) + "/name");
+    for (int i = 0; i < n; ++i)
+        keys.push_back("section" + std::to_string(i % 100) + "/name");
     for (auto _ : st) {
         int64_t sum = 0;
-        for (int i = 0; i < n; ++i) sum += s.ReadInteger(keys[static_cast<size_t>(i)], 0, i);
+        for (int i = 0; i < n; ++i)
+            sum += s.ReadInteger(keys[static_cast<size_t>(i)], 0, i);
         benchmark::DoNotOptimize(sum);
     }
     st.SetItemsProcessed(st.iterations() * n);
@@ -42,7 +45,8 @@ void BM_LookupEveryKey(benchmark::State& st) {
 void BM_Flush(benchmark::State& st) {
     const std::string file = tempStore(static_cast<int>(st.range(0)));
     TIniNameValueTree s(file);
-    for (auto _ : st) benchmark::DoNotOptimize(s.Flush());
+    for (auto _ : st)
+        benchmark::DoNotOptimize(s.Flush());
 }
 
 } // namespace

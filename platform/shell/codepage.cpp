@@ -51,7 +51,9 @@ constexpr auto kUpper = makeUpperTable();
 
 } // namespace
 
-char16_t toUnicode(unsigned char byte) { return unicodeOf(byte); }
+char16_t toUnicode(unsigned char byte) {
+    return unicodeOf(byte);
+}
 
 unsigned char fromUnicode(char16_t ch) {
     if (ch < 0x80) return static_cast<unsigned char>(ch);
@@ -65,22 +67,27 @@ QString toQString(std::string_view bytes) {
     QString out;
     out.resize(static_cast<qsizetype>(bytes.size()));
     QChar* d = out.data();
-    for (char c : bytes) *d++ = QChar(unicodeOf(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        *d++ = QChar(unicodeOf(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string fromQString(const QString& text) {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) out.push_back(static_cast<char>(fromUnicode(c.unicode())));
+    for (QChar c : text)
+        out.push_back(static_cast<char>(fromUnicode(c.unicode())));
     return out;
 }
 
-unsigned char upperByte(unsigned char byte) { return kUpper[byte]; }
+unsigned char upperByte(unsigned char byte) {
+    return kUpper[byte];
+}
 
 std::string upperCase(std::string_view bytes) {
     std::string out(bytes);
-    for (char& c : out) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+    for (char& c : out)
+        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
     return out;
 }
 

@@ -19,6 +19,12 @@ QString shortDatePattern() {
     return p;
 }
 
-QString longTimePattern() { return QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1String(" t")).remove(QLatin1Char('t')).trimmed(); }
+QString longTimePattern() {
+    return QLocale()
+        .timeFormat(QLocale::LongFormat)
+        .remove(QLatin1String(" t"))
+        .remove(QLatin1Char('t'))
+        .trimmed();
+}
 
 } // namespace syslocale

@@ -5,7 +5,7 @@
 #include "main.h"
 
 int32_t SnapToGrid(int32_t V, int32_t Extent) {
-    if (Extent < 13) return 13;  // no node fits: the rule would never end
+    if (Extent < 13) return 13; // no node fits: the rule would never end
     // n = V / 13 rounded half to even (no tie can occur for an integer, as 13 is odd).
     const long double n = std::nearbyint(static_cast<long double>(V) / 13.0L);
     int64_t b = 13 * int64_t(n);

@@ -8,7 +8,7 @@ TEST(CodePage, MatchesQtsWindows1251Decoder) {
     QStringDecoder dec("windows-1251");
     ASSERT_TRUE(dec.isValid());
     for (int b = 0; b < 256; ++b) {
-        if (b == 0x98) continue;  // unassigned
+        if (b == 0x98) continue; // unassigned
         const char byte = static_cast<char>(b);
         QString qt = dec.decode(QByteArray(&byte, 1));
         ASSERT_EQ(qt.size(), 1) << b;
@@ -26,9 +26,15 @@ TEST(CodePage, RoundTripsRussianText) {
 }
 
 TEST(CodePage, UpperCaseFoldsLatinAndCyrillic) {
-    struct Case { const char* utf8; const char* upper; };
-    const Case cases[] = {{"abcxyz", "ABCXYZ"}, {"привет", "ПРИВЕТ"}, {"ёђѓљњќћџўјґєіїѕ", "ЁЂЃЉЊЌЋЏЎЈҐЄІЇЅ"},
-                          {"ABC123[]/", "ABC123[]/"}, {"µ«»", "µ«»"}};
+    struct Case {
+        const char* utf8;
+        const char* upper;
+    };
+    const Case cases[] = {{"abcxyz", "ABCXYZ"},
+                          {"привет", "ПРИВЕТ"},
+                          {"ёђѓљњќћџўјґєіїѕ", "ЁЂЃЉЊЌЋЏЎЈҐЄІЇЅ"},
+                          {"ABC123[]/", "ABC123[]/"},
+                          {"µ«»", "µ«»"}};
     for (const auto& c : cases) {
         std::string in = cp1251::fromQString(QString::fromUtf8(c.utf8));
         EXPECT_EQ(cp1251::toQString(cp1251::upperCase(in)), QString::fromUtf8(c.upper)) << c.utf8;

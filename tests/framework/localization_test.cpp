@@ -10,20 +10,23 @@ using qortest::TempHome;
 
 TEST(Localization, LooksUpTrimmedCaseFoldedValues) {
     TempHome h;
-    const std::string text = cp1251::fromQString(QString::fromUtf8(
-        "; texts\r\n[/]\r\nTITLE = Заголовок \r\nempty=\r\n[/data/]\r\npoints=Точки\r\n[/help/caption/]\r\nusermanual=Руководство\r\n"));
+    const std::string text =
+        cp1251::fromQString(QString::fromUtf8("; texts\r\n[/]\r\nTITLE = Заголовок "
+                                              "\r\nempty=\r\n[/data/]\r\npoints=Точки\r\n[/help/"
+                                              "caption/]\r\nusermanual=Руководство\r\n"));
     h.writeFile("t.loc", text);
     {
         TNameValueTreeQORLocalization loc((h.cwd() / "t.loc").string());
         EXPECT_EQ(cp1251::toQString(loc.Lookup("title")), QString::fromUtf8("Заголовок"));
         EXPECT_EQ(cp1251::toQString(loc.Lookup("DATA/Points")), QString::fromUtf8("Точки"));
-        EXPECT_EQ(cp1251::toQString(loc.Lookup("/help/caption/usermanual")), QString::fromUtf8("Руководство"));
+        EXPECT_EQ(cp1251::toQString(loc.Lookup("/help/caption/usermanual")),
+                  QString::fromUtf8("Руководство"));
         EXPECT_EQ(loc.Lookup("empty"), "");
         EXPECT_EQ(loc.Lookup("missing"), " - ");
         EXPECT_EQ(loc.Lookup("/nosection/x"), " - ");
         EXPECT_EQ(loc.Lookup(""), " - ");
     }
-    EXPECT_EQ(readFile(h.cwd() / "t.loc"), text);  // never written back
+    EXPECT_EQ(readFile(h.cwd() / "t.loc"), text); // never written back
 }
 
 TEST(Localization, MissingOrUnreadableFileGivesDashes) {

@@ -12,6 +12,7 @@
 #include "Climber_Thread.h"
 #include "application.h"
 #include "main.h"
+#include "task_bench_main.h"
 #include "task_start.h"
 #include "uiseam.h"
 
@@ -92,20 +93,6 @@ BENCHMARK(BM_Pieces)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Ar
     benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const auto home =
-        std::filesystem::temp_directory_path() / ("kesta-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home / "runtime");
-    std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-    qor::Application app(argc, argv);
-    uiseam::setScripted(true); // message boxes and the help window close at once
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(home);
-    return 0;
+    std::filesystem::path home;
+    return qorbench::runTaskBenchmarks(argc, argv, "kesta-bench", home);
 }

@@ -13,6 +13,7 @@
 #include "brivo_lightset.h"
 #include "brivo_plan.h"
 #include "help_window.h"
+#include "task_bench_main.h"
 #include "task_start.h"
 #include "uiseam.h"
 
@@ -118,23 +119,5 @@ BENCHMARK(BM_CreateBrivo1WithStoredWork)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Home = std::filesystem::temp_directory_path() / ("brivo-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(Home / "runtime");
-    std::filesystem::permissions(Home / "runtime", std::filesystem::perms::owner_all);
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (Home / "runtime").c_str(), 1);
-    // The texts come from the current directory; without them every caption is " - ".
-    std::filesystem::current_path(Home);
-    qor::Application app(argc, argv);
-    uiseam::setScripted(true);
-    uiseam::setModalHandler([](QDialog&) { return 0; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(Home);
-    return 0;
+    return qorbench::runTaskBenchmarks(argc, argv, "brivo-bench", Home);
 }

@@ -7,6 +7,7 @@
 #include "application.h"
 #include "codepage.h"
 #include "task_fixture.h"
+#include "task_program.h"
 
 namespace {
 
@@ -115,4 +116,25 @@ TEST(MessageDialog, KindsGiveTheirCaptionIconAndButtons) {
         EXPECT_EQ(s.flags, c.flags | shell::MB_SYSTEMMODAL);
         EXPECT_EQ(s.owner, nullptr); // the application's own window
     }
+}
+
+namespace {
+struct FailingForm : TestForm {
+    FailingForm() { throw std::runtime_error("err #21"); }
+};
+} // namespace
+
+TEST(TaskProgram, AFailedCreationShowsItsTextAndEndsTheProgram) {
+    uiseam::Script script;
+    bool looped = false;
+    const int rc = RunTaskProgram<FailingForm>([&](FailingForm&) {
+        looped = true;
+        return 0;
+    });
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(looped);
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "err #21");
+    EXPECT_EQ(boxes[0].flags, shell::MB_OK | shell::MB_ICONERROR);
 }

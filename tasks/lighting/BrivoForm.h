@@ -79,6 +79,8 @@ public:
 
     // Coverage, record, solutions and commands.
     long double LitArea();
+    // The cached regions of the lights of FLights, lit or not, in list order.
+    std::vector<const TPolygon*> CachedRegions() const;
     void UpdateStats(bool SaveState);
     void SaveSolution(TNameValueTree* Store);
     void LoadSolution(TNameValueTree* Store);
@@ -135,6 +137,8 @@ public:
     TPolygonList FObstacles;   // wall rectangles
     TPolygonList FWallOutlines;
     int32_t FFloorArea = 0;
+    std::unique_ptr<TPolygon> FFloor; // the field less the walls: made at the first hint
+
     std::unique_ptr<TAffineTransformation> FGridTransform;
     std::unique_ptr<TBitmapPolygonFiller> FLitFiller;
     // Paints FLitLayer: keeps, per pixel, how many lit regions cover it.

@@ -159,21 +159,10 @@ void TfrmBrivo::imgFieldMouseLeave(QObject*) {
 }
 
 void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {
-    // The field less every wall, then less every cached region, lit or not. Uniting first
-    // gives the same set as taking them off one by one, in three passes of the clipper.
-    std::unique_ptr<TPolygon> dark = FieldPolygon(MapWidth, MapHeight);
-    std::vector<const TPolygon*> walls;
-    for (const auto& outline : FWallOutlines)
-        walls.push_back(outline.get());
-    TPolygon wallArea;
-    wallArea.UniteWith(walls);
-    dark->Clip(OpDifference, &wallArea);
-    std::vector<const TPolygon*> regions;
-    for (const auto& light : FLights)
-        if (light->FRegion) regions.push_back(light->FRegion.get());
-    TPolygon lit;
-    lit.UniteWith(regions);
-    dark->Clip(OpDifference, &lit);
+    // The floor (the field less every wall: the map's alone, so made once) less every cached
+    // region, lit or not.
+    if (!FFloor) FFloor = FloorPolygon(MapWidth, MapHeight, FWallOutlines);
+    std::unique_ptr<TPolygon> dark = DarkFloor(*FFloor, CachedRegions());
 
     // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
     // lit shows no dark speck.

@@ -49,9 +49,7 @@ void TPlan::analyse(const CellMap& Map) {
     const FloorOutside Outside(Map);
     FObstacles = DecomposeWalls(Outside, FWallCount);
     FWallOutlines = TraceWallOutlines(Outside);
-    FFloor = FieldPolygon(FWidth, FHeight);
-    for (const auto& O : FWallOutlines)
-        FFloor->Clip(OpDifference, O.get());
+    FFloor = FloorPolygon(FWidth, FHeight, FWallOutlines);
 }
 
 bool TPlan::IsWall(int32_t X, int32_t Y) const {
@@ -84,12 +82,24 @@ std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H) {
     return P;
 }
 
-std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan,
+std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList& WallOutlines) {
+    auto Floor = FieldPolygon(W, H);
+    for (const auto& O : WallOutlines)
+        Floor->Clip(OpDifference, O.get());
+    return Floor;
+}
+
+std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
                                     const std::vector<const TPolygon*>& Regions) {
     TPolygon Lit;
     Lit.UniteWith(Regions);
     auto Dark = std::make_unique<TPolygon>();
-    Dark->UniteWith({&Plan.Floor()}); // a copy of the floor
+    Dark->UniteWith({&Floor}); // a copy of the floor
     Dark->Clip(OpDifference, &Lit);
     return Dark;
+}
+
+std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan,
+                                    const std::vector<const TPolygon*>& Regions) {
+    return DarkFloor(Plan.Floor(), Regions);
 }

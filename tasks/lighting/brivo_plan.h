@@ -89,8 +89,13 @@ private:
 // The field (0, 0), (0, H), (W, H), (W, 0) as one contour.
 std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
 
+// The field less every wall outline: the floor, which depends on the map alone.
+std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList& WallOutlines);
+
 // The floor that none of the regions lights (null entries skipped): the set that taking each
-// region off the floor in turn gives, in three passes of the clipper whatever their number.
+// region off the floor in turn gives, in two passes of the clipper whatever their number.
+std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
+                                    const std::vector<const TPolygon*>& Regions);
 std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan, const std::vector<const TPolygon*>& Regions);
 // The hint blacks out dark floor of more than half a cell; less is marked by a band.
 constexpr bool HintFillsDarkArea(long double DarkArea) {

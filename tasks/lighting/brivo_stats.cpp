@@ -11,12 +11,16 @@
 
 using qortext::lookup;
 
-long double TfrmBrivo::LitArea() {
+std::vector<const TPolygon*> TfrmBrivo::CachedRegions() const {
     std::vector<const TPolygon*> regions;
     regions.reserve(FLights.size());
     for (const auto& light : FLights)
         if (light->FRegion) regions.push_back(light->FRegion.get());
-    return ::LitArea(regions);
+    return regions;
+}
+
+long double TfrmBrivo::LitArea() {
+    return ::LitArea(CachedRegions());
 }
 
 void TfrmBrivo::UpdateStats(bool SaveState) {

@@ -10,6 +10,7 @@
 
 #include "BrivoForm.h"
 #include "application.h"
+#include "brivo_bench_points.h"
 #include "brivo_lightset.h"
 #include "brivo_plan.h"
 #include "help_window.h"
@@ -23,11 +24,7 @@ std::filesystem::path Home;
 
 // Lattice points where a light may stand, spread over the plan.
 std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
-    const Bitmap32CellMap cells(*F.FMap);
-    std::vector<TLightPos> open;
-    for (int32_t y = 0; y <= MapHeight; ++y)
-        for (int32_t x = 0; x <= MapWidth; ++x)
-            if (!IsBlockedPoint(cells, x, y)) open.push_back({x, y});
+    const std::vector<TLightPos> open = openPoints(F);
     std::vector<TLightPos> out;
     for (size_t i = 0; i < Count; ++i)
         out.push_back(open[i * open.size() / Count]);

@@ -73,7 +73,6 @@ TfrmBrivo::~TfrmBrivo() {
 void TfrmBrivo::releaseLights() {
     // Lights repaint the lit layer as they go, so they go while the layers and the canvas are
     // still there; the layers themselves belong to imgField.
-    ForgetLights();
     FDragLight = nullptr;
     FNewLight.reset();
     ClearLights();

@@ -84,7 +84,7 @@ long double TPolygon::Area() const {
     return std::fabs(Sum);
 }
 
-TPolygon32* TPolygon::GetPolygon32() {
+TPolygon32* TPolygon::GetPolygon32() const {
     if (FPolygon32) return FPolygon32.get();
     auto P = std::make_unique<TPolygon32>();
     P->Closed = true;

@@ -41,8 +41,9 @@ public:
     long double ContourArea(int I) const;
     long double Area() const;
     // The drawing polygon in 16.16 fixed point, built on first use and kept until the next
-    // change; it stays owned by this polygon.
-    TPolygon32* GetPolygon32();
+    // change; it stays owned by this polygon. Callers may set its drawing options, which the
+    // polygon itself does not depend on.
+    TPolygon32* GetPolygon32() const;
     int VertexCount() const;
     long double GetX(int I) const;
     long double GetY(int I) const;
@@ -58,7 +59,7 @@ private:
                                                       int32_t, int32_t);
     std::vector<TContour> FContours;
     std::vector<int32_t> FHoles;
-    std::unique_ptr<TPolygon32> FPolygon32;
+    mutable std::unique_ptr<TPolygon32> FPolygon32; // a cache of the contours' drawing form
 };
 
 using TPolygonList = std::vector<std::unique_ptr<TPolygon>>;

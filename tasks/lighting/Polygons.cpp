@@ -38,7 +38,7 @@ void TPolygon::ToClipPolygon(qorclip::TClipPolygon& P) const {
     P.Holes = FHoles;
 }
 
-void TPolygon::Clip(uint8_t Op, const TPolygon* Other) {
+void TPolygon::Clip(TClipOp Op, const TPolygon* Other) {
     if (!Other) return;
     qorclip::TClipPolygon Subject, ClipBy, Result;
     ToClipPolygon(Subject);

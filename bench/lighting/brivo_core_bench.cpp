@@ -99,7 +99,7 @@ void BM_LitCanvasAddOne(benchmark::State& State) {
     for (auto _ : State) {
         const TPolygon& R = *More.Regions[I++ % More.Regions.size()];
         const auto T0 = std::chrono::steady_clock::now();
-        Canvas.Add(&R, *const_cast<TPolygon&>(R).GetPolygon32());
+        Canvas.Add(&R, *R.GetPolygon32());
         State.SetIterationTime(since(T0));
         Canvas.Remove(&R);
     }
@@ -115,7 +115,7 @@ void BM_LitCanvasRemoveOne(benchmark::State& State) {
         Canvas.Add(R.get(), *R->GetPolygon32());
     size_t I = 0;
     for (auto _ : State) {
-        TPolygon& R = *L.Regions[I++ % L.Regions.size()];
+        const TPolygon& R = *L.Regions[I++ % L.Regions.size()];
         const auto T0 = std::chrono::steady_clock::now();
         Canvas.Remove(&R);
         State.SetIterationTime(since(T0));

@@ -58,7 +58,7 @@ ClipperLib::Paths toPaths(const TClipPolygon& P, double Scale) {
     return Out;
 }
 
-bool clipTypeOf(uint8_t Op, ClipperLib::ClipType& Type) {
+bool clipTypeOf(TClipOp Op, ClipperLib::ClipType& Type) {
     switch (Op) {
     case OpDifference:
         Type = ClipperLib::ctDifference;
@@ -121,7 +121,7 @@ void execute(ClipperLib::Clipper& C, bool AnyEdges, ClipperLib::ClipType Type,
 
 } // namespace
 
-void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
+void ClipPolygons(TClipOp Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
                   TClipPolygon& Result) {
     ClipperLib::ClipType Type;
     if (!clipTypeOf(Op, Type)) throw std::runtime_error("clip: unknown operation");

@@ -30,7 +30,7 @@ enum TClipOp : uint8_t { OpDifference = 0, OpIntersection = 1, OpXor = 2, OpUnio
 // non-overlapping contours, every hole flagged 1 and listed after the contour around it.
 // Throws std::runtime_error, leaving Result untouched, for an unknown operation or for a
 // coordinate that cannot be scaled into the clipper's integer range.
-void ClipPolygons(uint8_t Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
+void ClipPolygons(TClipOp Op, const TClipPolygon& Subject, const TClipPolygon& Clip,
                   TClipPolygon& Result);
 
 // Result = Subject minus the union of Clips, in one pass. Subject is read as above; each clip

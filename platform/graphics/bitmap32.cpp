@@ -22,7 +22,7 @@ void TBitmap32::SetSize(int Width, int Height) {
 }
 
 void TBitmap32::Clear(TColor32 Color) {
-    if (!Empty()) m_image.fill(uint(Color));
+    if (!Empty()) m_image.fill(Color);
     Changed();
 }
 

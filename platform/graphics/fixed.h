@@ -34,5 +34,5 @@ struct TFixedPoint {
 };
 
 inline TFixedPoint FixedPoint(int X, int Y) {
-    return {TFixed(X) * FixedOne, TFixed(Y) * FixedOne};
+    return {X * FixedOne, Y * FixedOne};
 }

@@ -139,7 +139,7 @@ TLayerCollection::~TLayerCollection() {
 
 TCustomLayer* TLayerCollection::Insert(std::unique_ptr<TCustomLayer> Layer) {
     if (!Layer) return nullptr;
-    if (Layer->m_collection) Layer->m_collection->Remove(Layer.get()).release();
+    if (Layer->m_collection) Layer->m_collection->detach(Layer.get());
     Layer->m_collection = this;
     m_items.push_back(std::move(Layer));
     Changed();
@@ -147,14 +147,20 @@ TCustomLayer* TLayerCollection::Insert(std::unique_ptr<TCustomLayer> Layer) {
 }
 
 std::unique_ptr<TCustomLayer> TLayerCollection::Remove(TCustomLayer* Layer) {
+    if (!detach(Layer)) return nullptr;
+    return std::unique_ptr<TCustomLayer>(Layer);
+}
+
+bool TLayerCollection::detach(TCustomLayer* Layer) {
     const int i = IndexOf(Layer);
-    if (i < 0) return nullptr;
+    if (i < 0) return false;
     if (OnRemove) OnRemove(Layer);
-    std::unique_ptr<TCustomLayer> out = std::move(m_items[size_t(i)]);
+    // The list lets go of the layer without freeing it: the caller owns it from here on.
+    static_cast<void>(m_items[size_t(i)].release());
     m_items.erase(m_items.begin() + i);
-    out->m_collection = nullptr;
+    Layer->m_collection = nullptr;
     Changed();
-    return out;
+    return true;
 }
 
 void TLayerCollection::Delete(TCustomLayer* Layer) {

@@ -141,6 +141,10 @@ public:
     std::function<void(TCustomLayer*)> OnRemove;
 
 private:
+    // Takes a layer out without freeing it, for a caller that already owns it; false when it
+    // is not in this collection.
+    bool detach(TCustomLayer* Layer);
+
     std::vector<std::unique_ptr<TCustomLayer>> m_items;
 };
 

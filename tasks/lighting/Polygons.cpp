@@ -38,7 +38,7 @@ void TPolygon::ToClipPolygon(qorclip::TClipPolygon& P) const {
     P.Holes = FHoles;
 }
 
-void TPolygon::Clip(uint8_t Op, const TPolygon* Other) {
+void TPolygon::Clip(TClipOp Op, const TPolygon* Other) {
     if (!Other) return;
     qorclip::TClipPolygon Subject, ClipBy, Result;
     ToClipPolygon(Subject);
@@ -84,7 +84,7 @@ long double TPolygon::Area() const {
     return std::fabs(Sum);
 }
 
-TPolygon32* TPolygon::GetPolygon32() {
+TPolygon32* TPolygon::GetPolygon32() const {
     if (FPolygon32) return FPolygon32.get();
     auto P = std::make_unique<TPolygon32>();
     P->Closed = true;

@@ -14,10 +14,11 @@ using TVertex = qorclip::TVertex;
 using TContour = qorclip::TContour;
 
 // Operation codes of TPolygon::Clip.
-constexpr uint8_t OpDifference = qorclip::OpDifference;
-constexpr uint8_t OpIntersection = qorclip::OpIntersection;
-constexpr uint8_t OpXor = qorclip::OpXor;
-constexpr uint8_t OpUnion = qorclip::OpUnion;
+using TClipOp = qorclip::TClipOp;
+constexpr TClipOp OpDifference = qorclip::OpDifference;
+constexpr TClipOp OpIntersection = qorclip::OpIntersection;
+constexpr TClipOp OpXor = qorclip::OpXor;
+constexpr TClipOp OpUnion = qorclip::OpUnion;
 
 // A polygon with holes, X to the right and Y downwards, in cells of the plan.
 class TPolygon {
@@ -32,7 +33,7 @@ public:
     void AddPoint(long double X, long double Y);
     // This := this Op Other; nothing happens when Other is null. On failure it throws and
     // this polygon stays as it was.
-    void Clip(uint8_t Op, const TPolygon* Other);
+    void Clip(TClipOp Op, const TPolygon* Other);
     // This := the union of this and all Others in one pass of the clipper; null entries are
     // skipped. Every polygon must be a clip result (or a simple contour made by AddPoint):
     // the set is then the one that uniting them one by one gives. On failure it throws and
@@ -41,8 +42,9 @@ public:
     long double ContourArea(int I) const;
     long double Area() const;
     // The drawing polygon in 16.16 fixed point, built on first use and kept until the next
-    // change; it stays owned by this polygon.
-    TPolygon32* GetPolygon32();
+    // change; it stays owned by this polygon. Callers may set its drawing options, which the
+    // polygon itself does not depend on.
+    TPolygon32* GetPolygon32() const;
     int VertexCount() const;
     long double GetX(int I) const;
     long double GetY(int I) const;
@@ -58,7 +60,7 @@ private:
                                                       int32_t, int32_t);
     std::vector<TContour> FContours;
     std::vector<int32_t> FHoles;
-    std::unique_ptr<TPolygon32> FPolygon32;
+    mutable std::unique_ptr<TPolygon32> FPolygon32; // a cache of the contours' drawing form
 };
 
 using TPolygonList = std::vector<std::unique_ptr<TPolygon>>;

@@ -96,17 +96,27 @@ TEST(Plan, ShippedMaps) {
     }
 }
 
-// The plan's region is the one of its own field, whatever field was set last.
+// The plan's region is the one of its own field, whatever field was set last; the region in
+// the field last set is the same light's region cut to that field.
 TEST(Plan, LitRegionUsesThePlansField) {
     const TPlan& Plan = shippedPlan(2);
     SetFieldSize(Plan.Width(), Plan.Height());
-    const auto Expected = ComputeLitRegion(30, 20, Plan.Obstacles());
+    const auto Expected = ComputeLitRegion(35, 18, Plan.Obstacles());
     SetFieldSize(7, 3);
-    const auto Region = Plan.LitRegion(30, 20);
+    const auto Region = Plan.LitRegion(35, 18);
     EXPECT_EQ(Region->Contours(), Expected->Contours());
-    EXPECT_EQ(ComputeLitRegion(30, 20, Plan.Obstacles(), Plan.Width(), Plan.Height())->Contours(),
+    EXPECT_EQ(ComputeLitRegion(35, 18, Plan.Obstacles(), Plan.Width(), Plan.Height())->Contours(),
               Expected->Contours());
     EXPECT_EQ(FieldWidth(), 7);
+    EXPECT_EQ(FieldHeight(), 3);
+
+    SetFieldSize(40, 25);
+    const auto Cut = ComputeLitRegion(35, 18, Plan.Obstacles());
+    EXPECT_GT(Cut->Area(), 100);
+    EXPECT_LT(Cut->Area(), Expected->Area() - 100);
+    Cut->Clip(OpXor, Expected.get());
+    Cut->Clip(OpIntersection, FieldPolygon(40, 25).get());
+    EXPECT_LT(Cut->Area(), 1e-9L);
 }
 
 // The hint's dark floor: the floor less every region, as taking them off one by one gives it.

@@ -125,9 +125,3 @@ TEST(Polygon, FixedPointRoundsHalvesToEven) {
         EXPECT_EQ(P.GetPolygon32()->Points[1][0], (TFixedPoint{C.Fixed, 65536})) << C.V;
     }
 }
-
-TEST(Polygon, FieldSize) {
-    SetFieldSize(60, 39);
-    EXPECT_EQ(FieldWidth(), 60);
-    EXPECT_EQ(FieldHeight(), 39);
-}

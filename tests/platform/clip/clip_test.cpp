@@ -39,7 +39,7 @@ double area(const TClipPolygon& P) {
     return S;
 }
 
-TClipPolygon clip(uint8_t Op, const TClipPolygon& A, const TClipPolygon& B) {
+TClipPolygon clip(TClipOp Op, const TClipPolygon& A, const TClipPolygon& B) {
     TClipPolygon R;
     ClipPolygons(Op, A, B, R);
     return R;
@@ -51,7 +51,7 @@ TClipPolygon clip(uint8_t Op, const TClipPolygon& A, const TClipPolygon& B) {
 TEST(Clip, OperationCodes) {
     const TClipPolygon A = poly({rect(0, 0, 4, 4)}), B = poly({rect(2, 2, 6, 6)});
     const struct {
-        uint8_t Op;
+        TClipOp Op;
         double Area;
     } Cases[] = {{OpDifference, 12}, {OpIntersection, 4}, {OpXor, 24}, {OpUnion, 28}};
     for (const auto& C : Cases) {
@@ -59,8 +59,9 @@ TEST(Clip, OperationCodes) {
         EXPECT_DOUBLE_EQ(area(R), C.Area) << int(C.Op);
         EXPECT_EQ(R.Contours.size(), R.Holes.size());
     }
+    // The code is a byte: any value past the four is refused.
     TClipPolygon R;
-    EXPECT_THROW(ClipPolygons(4, A, B, R), std::runtime_error);
+    EXPECT_THROW(ClipPolygons(static_cast<TClipOp>(4), A, B, R), std::runtime_error);
 }
 
 TEST(Clip, HoleIsFlaggedAndFollowsItsOuterContour) {
@@ -91,7 +92,7 @@ TEST(Clip, EmptyInputsAndResults) {
     EXPECT_TRUE(Gone.Contours.empty());
     EXPECT_TRUE(Gone.Holes.empty());
     // Nothing on either side: every operation gives nothing.
-    for (uint8_t Op = 0; Op <= 3; ++Op) {
+    for (TClipOp Op : {OpDifference, OpIntersection, OpXor, OpUnion}) {
         EXPECT_TRUE(clip(Op, Gone, poly({{}, {{1, 1}, {2, 2}}})).Contours.empty());
         TClipPolygon R;
         SubtractSimpleContours(Gone, {}, R);

@@ -202,6 +202,19 @@ TEST(LayerCollection, ChangesOfLayersAndTheirBitmapsAskForARepaint) {
     EXPECT_EQ(repaints, 5);
     layers.Insert(std::move(loose));
     EXPECT_EQ(r->Index(), 1);
+
+    // Inserted into another collection, a layer leaves this one and is freed once, by the other.
+    std::vector<TCustomLayer*> removed;
+    layers.OnRemove = [&](TCustomLayer* Layer) { removed.push_back(Layer); };
+    {
+        TLayerCollection other;
+        other.Insert(std::unique_ptr<TCustomLayer>(l));
+        EXPECT_EQ(removed, std::vector<TCustomLayer*>{l});
+        EXPECT_EQ(l->LayerCollection(), &other);
+        EXPECT_EQ(layers.Count(), 1);
+        EXPECT_EQ(r->Index(), 0);
+    }
+    EXPECT_EQ(layers.Count(), 1);
 }
 
 TEST(OwnedLayer, TheLayerLeavesItsCollectionWithItsOwner) {

@@ -1,12 +1,42 @@
 #include "brivo_coverage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <memory>
+
+std::unique_ptr<TPolygon> UnionOf(const std::vector<const TPolygon*>& Regions) {
+    // One pass of the clipper over many overlapping regions costs far more than their number
+    // (every scan line crosses the edges of all of them); united a few at a time, and those
+    // unions again, each pass sees a few shapes no larger than the floor.
+    constexpr size_t Group = 8;
+    std::vector<const TPolygon*> Level;
+    Level.reserve(Regions.size());
+    for (const TPolygon* R : Regions)
+        if (R) Level.push_back(R);
+    TPolygonList Unions;
+    while (Level.size() > Group) {
+        TPolygonList Next;
+        Next.reserve((Level.size() + Group - 1) / Group);
+        for (size_t I = 0; I < Level.size(); I += Group) {
+            const auto First = Level.begin() + std::ptrdiff_t(I);
+            const auto Last = First + std::ptrdiff_t(std::min(Group, Level.size() - I));
+            Next.push_back(std::make_unique<TPolygon>());
+            Next.back()->UniteWith({First, Last});
+        }
+        Unions = std::move(Next);
+        Level.clear();
+        for (const auto& U : Unions)
+            Level.push_back(U.get());
+    }
+    auto U = std::make_unique<TPolygon>();
+    U->UniteWith(Level);
+    return U;
+}
 
 long double LitArea(const std::vector<const TPolygon*>& Regions) {
-    TPolygon U;
-    U.UniteWith(Regions);
-    return U.Area();
+    return UnionOf(Regions)->Area();
 }
 
 namespace {

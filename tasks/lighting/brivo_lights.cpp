@@ -1,5 +1,7 @@
 // Lights: their sprites, their cached regions, and the lit layer they paint together.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "BrivoForm.h"
 
@@ -62,25 +64,40 @@ void TLight::SetLit(TLight* Light, bool Lit) {
                            [L](const auto& P) { return P.get() == L; });
     };
     if (Light && (!Light->FLit || !listed(Light))) canvas.Remove(Light);
+    // Regions still to paint go on together (a whole loaded set at once); should a region
+    // fail, those before it are painted all the same.
+    std::vector<std::pair<const void*, const TPolygon32*>> fresh;
+    const auto paintFresh = [&] {
+        if (fresh.size() == 1)
+            canvas.Add(fresh[0].first, *fresh[0].second);
+        else if (!fresh.empty())
+            canvas.AddAll(fresh);
+    };
     int painted = 0;
-    for (const auto& item : form->FLights) {
-        TLight* L = item.get();
-        if (!L->FLit) {
-            canvas.Remove(L);
-            continue;
+    try {
+        for (const auto& item : form->FLights) {
+            TLight* L = item.get();
+            if (!L->FLit) {
+                canvas.Remove(L);
+                continue;
+            }
+            if (L == Light && L->FRegion) {
+                canvas.Remove(L);
+                L->FRegion.reset();
+            }
+            if (!L->FRegion) {
+                L->FRegion =
+                    ComputeLitRegion(L->FGridX, L->FGridY, form->FObstacles, MapWidth, MapHeight);
+                canvas.Remove(L);
+            }
+            if (!canvas.Contains(L)) fresh.emplace_back(L, L->FRegion->GetPolygon32());
+            ++painted;
         }
-        if (L == Light && L->FRegion) {
-            canvas.Remove(L);
-            L->FRegion.reset();
-        }
-        if (!L->FRegion) {
-            L->FRegion =
-                ComputeLitRegion(L->FGridX, L->FGridY, form->FObstacles, MapWidth, MapHeight);
-            canvas.Remove(L);
-        }
-        if (!canvas.Contains(L)) canvas.Add(L, *L->FRegion->GetPolygon32());
-        ++painted;
+    } catch (...) {
+        paintFresh();
+        throw;
     }
+    paintFresh();
     // A region still painted for a light that left the list some other way: start afresh.
     if (canvas.RegionCount() != painted) {
         canvas.Clear();

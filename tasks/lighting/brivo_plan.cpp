@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "brivo_coverage.h"
+
 namespace {
 
 // The map with every cell beyond its edge read as floor: how the walls are analysed.
@@ -91,11 +93,10 @@ std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList&
 
 std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
                                     const std::vector<const TPolygon*>& Regions) {
-    TPolygon Lit;
-    Lit.UniteWith(Regions);
+    const std::unique_ptr<TPolygon> Lit = UnionOf(Regions);
     auto Dark = std::make_unique<TPolygon>();
     Dark->UniteWith({&Floor}); // a copy of the floor
-    Dark->Clip(OpDifference, &Lit);
+    Dark->Clip(OpDifference, Lit.get());
     return Dark;
 }
 

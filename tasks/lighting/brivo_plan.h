@@ -93,7 +93,7 @@ std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
 std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList& WallOutlines);
 
 // The floor that none of the regions lights (null entries skipped): the set that taking each
-// region off the floor in turn gives, in two passes of the clipper whatever their number.
+// region off the floor in turn gives, the regions united first (UnionOf).
 std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
                                     const std::vector<const TPolygon*>& Regions);
 std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan, const std::vector<const TPolygon*>& Regions);

@@ -58,14 +58,17 @@ void TfrmBrivo::LoadSolution(TNameValueTree* Store) {
     });
     if (!set.Present) return;
     ClearLights();
+    // Lit together: one repaint computes every region and paints it, which leaves the lit
+    // layer as lighting them one after another would, without a pass over the list per light.
+    FLights.reserve(set.Lights.size());
     for (const TLightPos& p : set.Lights) {
         auto light = std::make_unique<TLight>();
         light->SetGridPos(p.X, p.Y);
         light->SetSprite(FSpriteList->Bitmap(SpritePlaced));
-        TLight* raw = light.get();
+        light->FLit = true;
         FLights.push_back(std::move(light));
-        TLight::SetLit(raw, true);
     }
+    TLight::SetLit(nullptr, true);
     UpdateStats(false);
 }
 
@@ -94,12 +97,13 @@ void TfrmBrivo::ForgetLights(const TLight* Light) {
 
 void TfrmBrivo::ClearLights() {
     ForgetLights();
-    while (!FLights.empty()) {
-        // Out of the list first, so that the light's repaint leaves its region out.
-        std::unique_ptr<TLight> light = std::move(FLights.back());
-        FLights.pop_back();
-        light.reset();
-    }
+    // Out of the list first, so that the lights' repaints find none left to paint; the lit
+    // layer is then empty at once instead of losing one region after another.
+    TLightList doomed = std::move(FLights);
+    FLights.clear();
+    if (FLitCanvas) FLitCanvas->Clear();
+    while (!doomed.empty())
+        doomed.pop_back();
 }
 
 void TfrmBrivo::btClearClick() {

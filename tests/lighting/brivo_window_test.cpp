@@ -318,3 +318,68 @@ TEST_P(BrivoVariantTest, WholeFloorSetCountsAsFullAndBecomesTheRecord) {
     EXPECT_EQ(storedString(dataFile("Brivo.rec"), "/Certificate/line"), certificate(n));
     EXPECT_EQ(litLayer(f), sequentialFills(f));
 }
+
+// Loading lights a whole set at once; the lit layer, the labels and the files are what lighting
+// each light in turn, with a repaint after each, gives (the record of a whole-floor set too).
+TEST_P(BrivoVariantTest, LoadingASetEqualsLightingItsLightsOneByOne) {
+    const TPlan& plan = shippedPlan(variant);
+    const auto& full = FullCoverLights(variant);
+    std::vector<TLightPos> spread;
+    for (int32_t y = 0; y <= plan.Height(); ++y)
+        for (int32_t x = 0; x <= plan.Width(); ++x)
+            if (plan.IsOpen(x, y) && (x + 3 * y) % 7 == 0) spread.push_back({x, y});
+    struct Case {
+        const char* name;
+        std::vector<TLightPos> lights;
+    };
+    const Case cases[] = {{"two", {full[0], full[1]}}, {"whole floor", full}, {"spread", spread}};
+    struct Outcome {
+        QImage lit;
+        QStringList labels;
+        long double coverage;
+        int32_t record;
+        std::vector<TLightPos> autosave;
+        std::string recordStore;
+    };
+    const auto finish = [&](TfrmBrivo& f) {
+        Outcome o{litLayer(f), {f.lbPoints->text(), f.lbLight->text(), f.lbRecord->text()},
+                  f.FCoverage, f.FRecord,
+                  {},          {}};
+        form.reset();
+        ShutdownTask();
+        o.autosave = storedLights(dataFile("Brivo.sav"));
+        o.recordStore = qortest::readFile(dataFile("Brivo.rec"));
+        std::filesystem::remove_all(home.dataHome());
+        return o;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeUserLights("Brivo.sav", c.lights);
+        TfrmBrivo& loaded = startBrivo();
+        ASSERT_EQ(lights(), c.lights);
+        const Outcome together = finish(loaded);
+
+        // The same lights placed, listed and lit one after another on an empty plan, then the
+        // statistics as the start updates them.
+        TfrmBrivo& placed = startBrivo();
+        for (TLightPos p : c.lights) {
+            auto light = std::make_unique<TLight>();
+            light->SetGridPos(p.X, p.Y);
+            light->SetSprite(placed.FSpriteList->Bitmap(SpritePlaced));
+            TLight* raw = light.get();
+            placed.FLights.push_back(std::move(light));
+            TLight::SetLit(raw, true);
+        }
+        EXPECT_EQ(litLayer(placed), sequentialFills(placed));
+        placed.UpdateStats(false);
+        placed.UpdateStats(true);
+        const Outcome inTurn = finish(placed);
+
+        EXPECT_EQ(together.lit, inTurn.lit);
+        EXPECT_EQ(together.labels, inTurn.labels);
+        EXPECT_EQ(together.coverage, inTurn.coverage);
+        EXPECT_EQ(together.record, inTurn.record);
+        EXPECT_EQ(together.autosave, inTurn.autosave);
+        EXPECT_EQ(together.recordStore, inTurn.recordStore);
+    }
+}

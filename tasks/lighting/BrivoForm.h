@@ -11,6 +11,7 @@
 
 #include "Polygons.h"
 #include "QORAPI.h"
+#include "brivo_plan.h"
 #include "brivo_variant.h"
 #include "graphics.h"
 #include "lit_canvas.h"
@@ -132,12 +133,13 @@ public:
     int32_t FHoverX = -1;
     int32_t FHoverY = -1;
     bool FDropBlocked = false;
-    // The plan.
+    // The plan: the map's analysis, made once at creation. The walls, the floor and where a
+    // light may stand are all its.
     TBitmap32* FMap = nullptr; // bitmap 0 of the map list itself
-    TPolygonList FObstacles;   // wall rectangles
-    TPolygonList FWallOutlines;
+    TPlan FPlan;
+    const TPolygonList& FObstacles = FPlan.Obstacles(); // wall rectangles
+    const TPolygonList& FWallOutlines = FPlan.WallOutlines();
     int32_t FFloorArea = 0;
-    std::unique_ptr<TPolygon> FFloor; // the field less the walls: made at the first hint
 
     std::unique_ptr<TAffineTransformation> FGridTransform;
     std::unique_ptr<TBitmapPolygonFiller> FLitFiller;

@@ -133,7 +133,6 @@ void TfrmBrivo::FormCreate() {
     FMapList = FVariant.Level == 1 ? &imlMap1 : &imlMap2;
     FSpriteList = FVariant.Level == 1 ? &imlPoints1 : &imlPoints2;
     FMap = FMapList->Bitmap(MapCells);
-    FMap->SetOuterColor(FloorColor);
     MapWidth = FMap->Width();
     MapHeight = FMap->Height();
     FitToMap();
@@ -154,17 +153,16 @@ void TfrmBrivo::FormCreate() {
     lit->SetDrawMode(dmBlend);
     FLitFiller->Pattern = lit;
     FLitCanvas = std::make_unique<TLitCanvas>(*FLitLayer->Bitmap(), *lit, *FGridTransform);
-    int32_t wallCells = 0;
-    FObstacles = DecomposeWalls(*FMap, wallCells);
-    FWallOutlines = TraceWallOutlines(*FMap);
+    // Wall rectangles, outlines, walls and floor, the cells beyond the edge read as floor.
+    FPlan = TPlan(*FMap);
     // The lit picture is still opaque: the walls layer gets the walls as they look lit, which
-    // also hides the lattice lines inside walls.
-    for (const auto& outline : FWallOutlines)
-        outline->GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller,
-                                          FGridTransform.get());
+    // also hides the lattice lines inside walls (and leaves floor that a wall encloses alone).
+    TPolygon walls;
+    walls.UniteWith({&FPlan.Walls()}); // a copy to draw
+    walls.GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller, FGridTransform.get());
     SetAlpha(*lit, FVariant.LitAlpha);
     SetFieldSize(MapWidth, MapHeight);
-    FFloorArea = MapWidth * MapHeight - wallCells;
+    FFloorArea = FPlan.FloorArea();
     FRecord = -1;
     FAutosaveStore = GetAutosaveStore();
     FRecordStore = GetRecordStore();
@@ -175,7 +173,8 @@ void TfrmBrivo::FormCreate() {
     LoadSolution(FRecordStore);
     LoadSolution(FAutosaveStore);
     UpdateStats(true);
-    // From now on a cell beyond the map's edge is a wall.
+    // Whoever reads the map itself from now on finds walls beyond its edge, as the plan's
+    // rules do.
     FMap->SetOuterColor(WallColor);
 }
 

@@ -86,8 +86,7 @@ void TLight::SetLit(TLight* Light, bool Lit) {
                 L->FRegion.reset();
             }
             if (!L->FRegion) {
-                L->FRegion =
-                    ComputeLitRegion(L->FGridX, L->FGridY, form->FObstacles, MapWidth, MapHeight);
+                L->FRegion = form->FPlan.LitRegion(L->FGridX, L->FGridY);
                 canvas.Remove(L);
             }
             if (!canvas.Contains(L)) fresh.emplace_back(L, L->FRegion->GetPolygon32());

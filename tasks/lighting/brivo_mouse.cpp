@@ -3,8 +3,6 @@
 
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
-#include "brivo_plan.h"
-#include "cell_map.h"
 
 namespace {
 
@@ -63,8 +61,7 @@ void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y,
             light->SetSprite(FSpriteList->Bitmap(SpriteRefused));
             FDropBlocked = true;
         } else {
-            // The map's outer colour is a wall by now, so the edge of the field is judged too.
-            FDropBlocked = IsBlockedPoint(Bitmap32CellMap(*FMap), gx, gy);
+            FDropBlocked = FPlan.IsBlocked(gx, gy);
             FPreviewLight->SetSprite(
                 FSpriteList->Bitmap(FDropBlocked ? SpriteRefused : SpriteFree));
             FPreviewLight->SetGridPos(gx, gy);
@@ -130,8 +127,7 @@ void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModif
     // announced can never put a light onto another one.
     imgFieldMouseMove(Sender, Shift, X, Y, Layer);
     const int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
-    const bool refused =
-        FHoverLight || gx < 0 || gx > MapWidth || gy < 0 || gy > MapHeight || FDropBlocked;
+    const bool refused = FHoverLight || !FPlan.IsOpen(gx, gy) || FDropBlocked;
     if (refused) {
         putBackDragged(*this);
         if (FHoverLight) {
@@ -159,10 +155,8 @@ void TfrmBrivo::imgFieldMouseLeave(QObject*) {
 }
 
 void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {
-    // The floor (the field less every wall: the map's alone, so made once) less every cached
-    // region, lit or not.
-    if (!FFloor) FFloor = FloorPolygon(MapWidth, MapHeight, FWallOutlines);
-    std::unique_ptr<TPolygon> dark = DarkFloor(*FFloor, CachedRegions());
+    // The plan's floor less every cached region, lit or not.
+    std::unique_ptr<TPolygon> dark = DarkFloor(FPlan, CachedRegions());
 
     // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
     // lit shows no dark speck.

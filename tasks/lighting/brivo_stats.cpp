@@ -5,8 +5,6 @@
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
 #include "brivo_lightset.h"
-#include "brivo_plan.h"
-#include "cell_map.h"
 #include "task_texts.h"
 
 using qortext::lookup;
@@ -50,12 +48,8 @@ void TfrmBrivo::SaveSolution(TNameValueTree* Store) {
 
 void TfrmBrivo::LoadSolution(TNameValueTree* Store) {
     if (!Store) return;
-    // Only points a light may stand on, once each; cells beyond the map are walls here even
-    // while the walls are being analysed.
-    const Bitmap32CellMap cells(*FMap);
-    const TLightSet set = ReadLightSet(*Store, MapWidth, MapHeight, [&cells](int32_t I, int32_t J) {
-        return IsBlockedPoint(cells, I, J);
-    });
+    // Only points a light may stand on, once each.
+    const TLightSet set = ReadLightSet(*Store, FPlan);
     if (!set.Present) return;
     ClearLights();
     // Lit together: one repaint computes every region and paints it, which leaves the lit

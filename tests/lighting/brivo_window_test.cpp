@@ -383,3 +383,31 @@ TEST_P(BrivoVariantTest, LoadingASetEqualsLightingItsLightsOneByOne) {
         EXPECT_EQ(together.recordStore, inTurn.recordStore);
     }
 }
+
+// Floor that a ring of wall encloses shows dark, not as a lit wall, and the hint counts it.
+TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
+    const TestVariant ring(home.cwd() / "ring", {"........", ".XXXXXX.", ".X....X.", ".X.XX.X.",
+                                                 ".X....X.", ".XXXXXX.", "........"});
+    TfrmBrivo& f = start(ring.table());
+    EXPECT_EQ(f.FFloorArea, 56 - 20);
+    const TBitmap32& walls = *f.FWallsLayer->Bitmap();
+    const TBitmap32& lit = *f.FMapList->Bitmap(MapLit);
+    const auto centre = [](int32_t Cell) { return TfrmBrivo::GridToPixel(Cell) + 5; };
+    struct Case {
+        int32_t x, y;
+        bool wall;
+    };
+    for (Case c : {Case{2, 2, false}, {5, 4, false}, {0, 0, false}, {1, 1, true}, {3, 3, true}}) {
+        const TColor32 p = walls.Pixel(centre(c.x), centre(c.y));
+        EXPECT_EQ(p, c.wall ? (lit.Pixel(centre(c.x), centre(c.y)) | 0xFF000000u) : 0u)
+            << c.x << "," << c.y;
+    }
+    // No light: the hint blacks out the floor inside the ring as well as outside.
+    f.imgFieldMouseLeave(nullptr);
+    QTest::mousePress(f.btHint, Qt::LeftButton);
+    const TBitmap32& overlay = *f.FOverlayLayer->Bitmap();
+    EXPECT_EQ(overlay.Pixel(centre(2), centre(2)), 0xFF000000u);
+    EXPECT_EQ(overlay.Pixel(centre(0), centre(0)), 0xFF000000u);
+    EXPECT_EQ(overlay.Pixel(centre(3), centre(3)), 0u);
+    QTest::mouseRelease(f.btHint, Qt::LeftButton);
+}

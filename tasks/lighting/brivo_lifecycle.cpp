@@ -46,15 +46,16 @@ private:
 TfrmBrivo::TfrmBrivo(const TVariant& Variant, QWidget* Parent)
     : TQORForm(Parent), FVariant(Variant) {
     initLightingResources();
-    // Lights reach the window through the unit variable, and creation already makes lights.
-    // (Inside the class the bare name is the layout class's.)
-    ::frmBrivo = this;
     setupUi(this);
     setTaskWindowFlags();
     setTahomaFont(11);
     pnlControl->setFont(tahomaFont(13, pnlControl->font()));
+    // A picture that cannot be read throws here, before anything outside the window knows it.
     loadPictures();
     wireControls();
+    // Lights reach the window through the unit variable, and creation already makes lights.
+    // (Inside the class the bare name is the layout class's.)
+    ::frmBrivo = this;
     try {
         FormCreate();
     } catch (...) {

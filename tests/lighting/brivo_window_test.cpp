@@ -411,3 +411,40 @@ TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
     EXPECT_EQ(overlay.Pixel(centre(3), centre(3)), 0u);
     QTest::mouseRelease(f.btHint, Qt::LeftButton);
 }
+
+// A window that cannot be made throws and leaves nothing behind that points at it; a sound
+// window can be made afterwards.
+TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
+    // Single wall cells two apart: four corners each, more than the tracing takes.
+    std::vector<std::string> specks(101, std::string(101, '.'));
+    for (size_t y = 0; y < specks.size(); y += 2)
+        for (size_t x = 0; x < specks.size(); x += 2)
+            specks[y][x] = 'X';
+    const std::vector<std::string> plain = {"....", ".XX.", "...."};
+    const auto small = (home.cwd() / "small.png").string();
+    QImage(25, 25, QImage::Format_ARGB32).save(QString::fromStdString(small), "PNG");
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::function<void(const TestVariant&, TVariant&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing picture", plain,
+         [](const TestVariant& v, TVariant&) { std::filesystem::remove(v.picture(MapDark)); }},
+        {"sprite of another size", plain,
+         [&](const TestVariant&, TVariant& t) { t.SpriteList[SpriteDragged] = small.c_str(); }},
+        {"map whose walls cannot be traced", specks, [](const TestVariant&, TVariant&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestVariant pictures(home.cwd() / c.name, c.rows);
+        TVariant table = pictures.table();
+        c.spoil(pictures, table);
+        EXPECT_THROW(TfrmBrivo window(table), std::runtime_error);
+        EXPECT_EQ(frmBrivo, nullptr);
+        ShutdownTask();
+    }
+    TfrmBrivo& f = startBrivo();
+    EXPECT_EQ(frmBrivo, &f);
+    EXPECT_EQ(f.FFloorArea, 1264);
+}

@@ -139,13 +139,10 @@ void TfrmBrivo::FormCreate() {
     FitToMap();
     CreateLayers();
     FLights.clear();
-    FHoverLight = nullptr;
     FPreviewLight = std::make_unique<TLight>();
     FPreviewLight->SetVisible(false);
     FPreviewLight->SetSprite(FSpriteList->Bitmap(SpriteFree));
-    FHoverX = -1;
-    FHoverY = -1;
-    FDropBlocked = false;
+    endHover(false);
     FGridTransform = std::make_unique<TAffineTransformation>();
     FGridTransform->Scale(10, 10);
     FGridTransform->Translate(10, 10);

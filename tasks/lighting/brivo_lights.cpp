@@ -1,5 +1,4 @@
 // Lights: their sprites, their cached regions, and the lit layer they paint together.
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,11 +58,7 @@ void TLight::SetLit(TLight* Light, bool Lit) {
     if (Light) Light->FLit = Lit;
     if (!form || !form->FLitCanvas) return;
     TLitCanvas& canvas = *form->FLitCanvas;
-    const auto listed = [form](const TLight* L) {
-        return std::any_of(form->FLights.begin(), form->FLights.end(),
-                           [L](const auto& P) { return P.get() == L; });
-    };
-    if (Light && (!Light->FLit || !listed(Light))) canvas.Remove(Light);
+    if (Light && (!Light->FLit || !form->holdsLight(Light))) canvas.Remove(Light);
     // Regions still to paint go on together (a whole loaded set at once); should a region
     // fail, those before it are painted all the same.
     std::vector<std::pair<const void*, const TPolygon32*>> fresh;

@@ -1,8 +1,11 @@
 // Mouse editing of the lights and the hint: the plan's and the hint button's mouse events.
+#include <QtGlobal>
 #include <algorithm>
+#include <vector>
 
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
+#include "brivo_hover.h"
 
 namespace {
 
@@ -29,16 +32,43 @@ void putBackDragged(TfrmBrivo& F) {
 
 } // namespace
 
-void TfrmBrivo::ClearHover() {
+void TfrmBrivo::endHover(bool LightStays) {
     if (FHoverLight) {
-        FHoverLight->SetSprite(FSpriteList->Bitmap(SpritePlaced));
+        if (LightStays) FHoverLight->SetSprite(FSpriteList->Bitmap(SpritePlaced));
         FHoverLight = nullptr;
-    } else if (FHoverX != -1) {
+    } else if (FHoverX != -1 && FPreviewLight) {
         FPreviewLight->SetVisible(false);
     }
     FHoverX = -1;
     FHoverY = -1;
-    FOverlayLayer->Bitmap()->Clear(0x00000000);
+    FDropBlocked = false;
+    if (FOverlayLayer) FOverlayLayer->Bitmap()->Clear(0x00000000);
+}
+
+void TfrmBrivo::ClearHover() {
+    endHover(true);
+}
+
+THoverView TfrmBrivo::hoverViewAt(int32_t X, int32_t Y) const {
+    std::vector<TLightPos> lights;
+    lights.reserve(FLights.size());
+    TDrag drag{FDragLight != nullptr, -1};
+    for (const auto& light : FLights) {
+        if (light.get() == FDragLight) drag.Index = int(lights.size());
+        lights.push_back({light->FGridX, light->FGridY});
+    }
+    return HoverView(X, Y, lights, drag, FPlan);
+}
+
+void TfrmBrivo::checkMouseState() const {
+#ifndef QT_NO_DEBUG
+    Q_ASSERT(!FHoverLight || holdsLight(FHoverLight));
+    Q_ASSERT(!FDragLight || FDragLight == FNewLight.get() || holdsLight(FDragLight));
+    Q_ASSERT(!FNewLight || FDragLight == FNewLight.get());
+    Q_ASSERT(!FHoverLight || FHoverLight != FDragLight);
+    Q_ASSERT(FHoverX != -1 || !FHoverLight);
+    Q_ASSERT(!FPreviewLight->FLayer->Visible() || (FHoverX != -1 && !FHoverLight));
+#endif
 }
 
 void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y, TCustomLayer*) {
@@ -46,31 +76,26 @@ void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y,
     int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
     if (gx == -1 || gy == -1) gx = gy = -1;
     // Only a new lattice point costs anything beyond moving the dragged sprite.
-    if (gx == FHoverX && gy == FHoverY) return;
-    ClearHover();
-    FDropBlocked = false;
-    if (gx != -1) {
-        const auto found = std::find_if(FLights.begin(), FLights.end(), [&](const auto& L) {
-            return L.get() != FDragLight && L->FGridX == gx && L->FGridY == gy;
-        });
-        TLight* light = found == FLights.end() ? nullptr : found->get();
-        if (light && !FDragLight) {
-            light->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
-            light->ShowRegionOutline();
-        } else if (light) {
-            light->SetSprite(FSpriteList->Bitmap(SpriteRefused));
-            FDropBlocked = true;
-        } else {
-            FDropBlocked = FPlan.IsBlocked(gx, gy);
-            FPreviewLight->SetSprite(
-                FSpriteList->Bitmap(FDropBlocked ? SpriteRefused : SpriteFree));
-            FPreviewLight->SetGridPos(gx, gy);
-            FPreviewLight->SetVisible(true);
+    if (gx != FHoverX || gy != FHoverY) {
+        ClearHover();
+        if (gx != -1) {
+            const THoverView view = hoverViewAt(gx, gy);
+            FDropBlocked = view.DropRefused;
+            TLight* shown =
+                view.Light >= 0 ? FLights[size_t(view.Light)].get() : FPreviewLight.get();
+            shown->SetSprite(FSpriteList->Bitmap(view.Sprite));
+            if (view.Light >= 0) {
+                if (view.Band) shown->ShowRegionOutline();
+                FHoverLight = shown;
+            } else {
+                shown->SetGridPos(gx, gy);
+                shown->SetVisible(true);
+            }
         }
-        FHoverLight = light;
+        FHoverX = gx;
+        FHoverY = gy;
     }
-    FHoverX = gx;
-    FHoverY = gy;
+    checkMouseState();
 }
 
 void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::KeyboardModifiers Shift,
@@ -90,6 +115,7 @@ void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::Keyb
             imgFieldMouseMove(Sender, Shift, X, Y, Layer);
             UpdateStats(true);
         }
+        checkMouseState();
         return;
     }
     if (Button == mbRight) {
@@ -99,10 +125,13 @@ void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::Keyb
         // Out of the list first, so that its repaint leaves its region out.
         const auto it = std::find_if(FLights.begin(), FLights.end(),
                                      [doomed](const auto& L) { return L.get() == doomed; });
-        std::unique_ptr<TLight> light = std::move(*it);
-        FLights.erase(it);
-        light.reset();
+        if (it != FLights.end()) {
+            std::unique_ptr<TLight> light = std::move(*it);
+            FLights.erase(it);
+            light.reset();
+        }
         UpdateStats(true);
+        checkMouseState();
         return;
     }
     if (FHoverLight) {
@@ -118,6 +147,7 @@ void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::Keyb
     FHoverLight = nullptr;
     FOverlayLayer->Bitmap()->Clear(0x00000000);
     UpdateStats(true);
+    checkMouseState();
 }
 
 void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModifiers Shift, int X,
@@ -127,8 +157,7 @@ void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModif
     // announced can never put a light onto another one.
     imgFieldMouseMove(Sender, Shift, X, Y, Layer);
     const int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
-    const bool refused = FHoverLight || !FPlan.IsOpen(gx, gy) || FDropBlocked;
-    if (refused) {
+    if (hoverViewAt(gx, gy).DropRefused) {
         putBackDragged(*this);
         if (FHoverLight) {
             FHoverLight->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
@@ -148,10 +177,12 @@ void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModif
         FDragLight = nullptr;
     }
     UpdateStats(true);
+    checkMouseState();
 }
 
 void TfrmBrivo::imgFieldMouseLeave(QObject*) {
     ClearHover();
+    checkMouseState();
 }
 
 void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {

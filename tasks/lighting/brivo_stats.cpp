@@ -9,6 +9,11 @@
 
 using qortext::lookup;
 
+bool TfrmBrivo::holdsLight(const TLight* Light) const {
+    return std::any_of(FLights.begin(), FLights.end(),
+                       [Light](const auto& L) { return L.get() == Light; });
+}
+
 std::vector<const TPolygon*> TfrmBrivo::CachedRegions() const {
     std::vector<const TPolygon*> regions;
     regions.reserve(FLights.size());
@@ -71,22 +76,11 @@ void TfrmBrivo::WriteRecordCertificate() {
 }
 
 void TfrmBrivo::ForgetLights(const TLight* Light) {
-    const auto doomed = [&](const TLight* L) {
-        if (!L) return false;
-        if (Light) return L == Light;
-        return std::any_of(FLights.begin(), FLights.end(),
-                           [L](const auto& P) { return P.get() == L; });
-    };
+    const auto doomed = [&](const TLight* L) { return L && (Light ? L == Light : holdsLight(L)); };
     if (doomed(FDragLight)) FDragLight = nullptr;
-    if (!Light || FHoverLight == Light) {
-        // The hover ends as ClearHover ends it, except that the light keeps its sprite: it is
-        // about to go. A marker on a free point goes too, as the lights around it change.
-        if (!FHoverLight && FHoverX != -1 && FPreviewLight) FPreviewLight->SetVisible(false);
-        FHoverLight = nullptr;
-        FHoverX = -1;
-        FHoverY = -1;
-        if (FOverlayLayer) FOverlayLayer->Bitmap()->Clear(0x00000000);
-    }
+    // The light about to go keeps its sprite; a marker on a free point goes too, as the lights
+    // around it change.
+    if (!Light || FHoverLight == Light) endHover(false);
 }
 
 void TfrmBrivo::ClearLights() {

@@ -1,10 +1,11 @@
 // Coverage, record, the light-set stores, the commands and the solution-checking interface.
-#include <QLocale>
 #include <algorithm>
+#include <string>
 
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
 #include "brivo_lightset.h"
+#include "system_locale.h"
 #include "task_texts.h"
 
 using qortext::lookup;
@@ -30,7 +31,9 @@ void TfrmBrivo::UpdateStats(bool SaveState) {
     FCoverage = CoveragePercent(LitArea(), FFloorArea);
     FLightCount = int32_t(FLights.size());
     const bool full = IsFullCoverage(FCoverage);
-    setLabelText(lbLight, CoverageText(FCoverage, QLocale().decimalPoint()));
+    // The separator that the stores and Kesta1's texts use, so both programs write it alike.
+    const QString separator = qortext::screen(std::string(1, syslocale::decimalSeparator()));
+    setLabelText(lbLight, CoverageText(FCoverage, separator));
     setLabelText(lbPoints, QString::number(FLightCount));
     if (SaveState) SaveSolution(FAutosaveStore);
     if (IsNewRecord(full, FRecord, FLightCount)) {

@@ -448,3 +448,24 @@ TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
     EXPECT_EQ(frmBrivo, &f);
     EXPECT_EQ(f.FFloorArea, 1264);
 }
+
+// The coverage label writes the decimal separator that the stores write, whatever the locale
+// offers: a separator the code page lacks becomes a point in both.
+TEST_F(BrivoTest, CoverageLabelTakesTheSeparatorOfTheStores) {
+    writeUserLights("Brivo.sav", {FullCoverLights(1)[0]});
+    TfrmBrivo& f = startBrivo();
+    const QString share = QString::number(double(f.FCoverage), 'f', 2);
+    for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        TIniNameValueTree store((home.cwd() / "float.ini").string());
+        store.WriteFloat("half", 0.5L, 0);
+        const std::string half = store.ReadString("half", "", 0);
+        ASSERT_EQ(half.size(), 3u);
+        f.UpdateStats(false);
+        EXPECT_EQ(f.lbLight->text(), QString(share).replace('.', QChar(half[1])) + "%");
+    }
+    EXPECT_NE(QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint(), ".");
+}

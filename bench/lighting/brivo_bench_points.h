@@ -1,6 +1,7 @@
 // The lattice points of a window's plan where a light may stand, for placing benchmark lights.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "BrivoForm.h"
@@ -13,4 +14,14 @@ inline std::vector<TLightPos> openPoints(const TfrmBrivo& F) {
         for (int32_t x = 0; x <= F.FPlan.Width(); ++x)
             if (F.FPlan.IsOpen(x, y)) open.push_back({x, y});
     return open;
+}
+
+// Count of them, spread evenly over the plan (in the order of openPoints).
+inline std::vector<TLightPos> spreadPoints(const TfrmBrivo& F, size_t Count) {
+    const std::vector<TLightPos> open = openPoints(F);
+    std::vector<TLightPos> out;
+    out.reserve(Count);
+    for (size_t i = 0; i < Count; ++i)
+        out.push_back(open[i * open.size() / Count]);
+    return out;
 }

@@ -22,15 +22,6 @@ namespace {
 
 std::filesystem::path Home;
 
-// Lattice points where a light may stand, spread over the plan.
-std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
-    const std::vector<TLightPos> open = openPoints(F);
-    std::vector<TLightPos> out;
-    for (size_t i = 0; i < Count; ++i)
-        out.push_back(open[i * open.size() / Count]);
-    return out;
-}
-
 // As loading places a light: placed, its sprite, listed, lit.
 TLight* addLight(TfrmBrivo& F, TLightPos P) {
     auto light = std::make_unique<TLight>();

@@ -110,7 +110,7 @@ void WriteSolutionResult(TNameValueTree& Result, int32_t Score) {
         Result.WriteInteger("lights", Score, 0);
 }
 
-int32_t CompareLightResults(TNameValueTree& A, TNameValueTree& B) {
+int32_t CompareLightResults(const TNameValueTree& A, const TNameValueTree& B) {
     const int32_t LightsA = A.ReadInteger("lights", UnscoredLights, 0);
     const int32_t LightsB = B.ReadInteger("lights", UnscoredLights, 0);
     return CompareLightCounts(LightsA, LightsB);

@@ -6,9 +6,10 @@
 
 namespace {
 
-// The region band: 0.05 grid units to each side of the boundary, one screen pixel in all.
-constexpr TFixed RegionBandDelta = 3277;
-constexpr float RegionBandSharpness = 1.0f;
+// The region band: 0.05 grid units to each side of the boundary, one screen pixel in all,
+// antialiased; regions fill even-odd, as every drawing polygon does.
+constexpr TBandStyle RegionBand{
+    .Delta = 3277, .EdgeSharpness = 1.0f, .FillMode = pfAlternate, .AntialiasMode = am32times};
 
 } // namespace
 
@@ -103,14 +104,9 @@ void TLight::SetLit(TLight* Light, bool Lit) {
 void TLight::ShowRegionOutline() {
     TfrmBrivo* form = frmBrivo;
     if (!form || !FRegion) return;
-    TPolygon32& region = *FRegion->GetPolygon32();
-    TBandStyle style;
-    style.Delta = RegionBandDelta;
-    style.EdgeSharpness = RegionBandSharpness;
-    style.FillMode = region.FillMode;
-    style.AntialiasMode = am32times;
     TBitmap32& overlay = *form->FOverlayLayer->Bitmap();
     overlay.Clear(0x00000000);
     const TColor32 color = form->Variant().HighlightColor;
-    DrawBand(overlay, region, style, color, color, form->FGridTransform.get());
+    DrawBand(overlay, *FRegion->GetPolygon32(), RegionBand, color, color,
+             form->FGridTransform.get());
 }

@@ -10,9 +10,12 @@
 namespace {
 
 // Specks of dark floor too small to see black get a band 0.1 grid units to each side of
-// their boundary, grown inwards and outwards alike.
-constexpr TFixed HintBandDelta = -6554;
-constexpr float HintBandSharpness = 0.0f;
+// their boundary, grown inwards and outwards alike, antialiased as the dark floor is.
+constexpr TAntialiasMode HintAntialiasMode = am32times;
+constexpr TBandStyle HintBand{.Delta = -6554,
+                              .EdgeSharpness = 0.0f,
+                              .FillMode = pfAlternate,
+                              .AntialiasMode = HintAntialiasMode};
 constexpr TColor32 HintDarkColor = 0xFF000000;
 constexpr TColor32 HintSpeckColor = 0xFFFFFF00;
 
@@ -195,18 +198,13 @@ void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, i
     if (IsFullCoverage(CoveragePercent(FFloorArea - darkArea, FFloorArea))) return;
     TPolygon32& shape = *dark->GetPolygon32();
     shape.Antialiased = true;
-    shape.AntialiasMode = am32times;
+    shape.AntialiasMode = HintAntialiasMode;
     TBitmap32& overlay = *FOverlayLayer->Bitmap();
     const TColor32 outline = FVariant.HighlightColor;
     if (HintFillsDarkArea(darkArea)) {
         shape.Draw(overlay, outline, HintDarkColor, FGridTransform.get());
     } else {
-        TBandStyle style;
-        style.Delta = HintBandDelta;
-        style.EdgeSharpness = HintBandSharpness;
-        style.FillMode = shape.FillMode;
-        style.AntialiasMode = shape.AntialiasMode;
-        DrawBand(overlay, shape, style, outline, HintSpeckColor, FGridTransform.get());
+        DrawBand(overlay, shape, HintBand, outline, HintSpeckColor, FGridTransform.get());
     }
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 std::filesystem::path Home;
 
-// As loading places a light: placed, its sprite, listed, lit.
+// One more light: placed, its sprite, listed, and lit with a repaint of its own.
 TLight* addLight(TfrmBrivo& F, TLightPos P) {
     auto light = std::make_unique<TLight>();
     light->SetGridPos(P.X, P.Y);

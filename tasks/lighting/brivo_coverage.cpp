@@ -9,14 +9,16 @@
 std::unique_ptr<TPolygon> UnionOf(const std::vector<const TPolygon*>& Regions) {
     // One pass of the clipper over many overlapping regions costs far more than their number
     // (every scan line crosses the edges of all of them); united a few at a time, and those
-    // unions again, each pass sees a few shapes no larger than the floor.
+    // unions again, each pass sees a few shapes no larger than the floor. A player's few dozen
+    // go in one pass, which is quickest for them.
+    constexpr size_t OnePass = 32;
     constexpr size_t Group = 8;
     std::vector<const TPolygon*> Level;
     Level.reserve(Regions.size());
     for (const TPolygon* R : Regions)
         if (R) Level.push_back(R);
     TPolygonList Unions;
-    while (Level.size() > Group) {
+    while (Level.size() > OnePass) {
         TPolygonList Next;
         Next.reserve((Level.size() + Group - 1) / Group);
         for (size_t I = 0; I < Level.size(); I += Group) {

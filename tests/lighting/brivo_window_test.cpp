@@ -422,7 +422,9 @@ TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
             specks[y][x] = 'X';
     const std::vector<std::string> plain = {"....", ".XX.", "...."};
     const auto small = (home.cwd() / "small.png").string();
-    QImage(25, 25, QImage::Format_ARGB32).save(QString::fromStdString(small), "PNG");
+    QImage sprite(25, 25, QImage::Format_ARGB32);
+    sprite.fill(0xFFFF0000u);
+    sprite.save(QString::fromStdString(small), "PNG");
     struct Case {
         const char* name;
         std::vector<std::string> rows;

@@ -22,15 +22,6 @@ namespace {
 
 std::filesystem::path Home;
 
-// Lattice points where a light may stand, spread over the plan.
-std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
-    const std::vector<TLightPos> open = openPoints(F);
-    std::vector<TLightPos> out;
-    for (size_t i = 0; i < Count; ++i)
-        out.push_back(open[(i * 7919) % open.size()]);
-    return out;
-}
-
 int px(int32_t G) {
     return TfrmBrivo::GridToPixel(G);
 }

@@ -22,16 +22,7 @@ namespace {
 
 std::filesystem::path Home;
 
-// Lattice points where a light may stand, spread over the plan.
-std::vector<TLightPos> spreadPoints(TfrmBrivo& F, size_t Count) {
-    const std::vector<TLightPos> open = openPoints(F);
-    std::vector<TLightPos> out;
-    for (size_t i = 0; i < Count; ++i)
-        out.push_back(open[i * open.size() / Count]);
-    return out;
-}
-
-// As loading places a light: placed, its sprite, listed, lit.
+// One more light: placed, its sprite, listed, and lit with a repaint of its own.
 TLight* addLight(TfrmBrivo& F, TLightPos P) {
     auto light = std::make_unique<TLight>();
     light->SetGridPos(P.X, P.Y);
@@ -112,6 +103,67 @@ void BM_CreateBrivo1WithStoredWork(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_CreateBrivo1WithStoredWork)->Unit(benchmark::kMillisecond);
+
+// Loading a store of Count lights spread over the plan (0: every open lattice point) onto an
+// empty plan: the lights made and lit, the lit layer painted, the statistics.
+void BM_LoadLights(benchmark::State& State) {
+    auto form = windowWith(0);
+    const size_t count = State.range(0) ? size_t(State.range(0)) : openPoints(*form).size();
+    TIniNameValueTree store((Home / "lights.ini").string());
+    WriteLightSet(store, spreadPoints(*form, count));
+    TIniNameValueTree none((Home / "none.ini").string());
+    WriteLightSet(none, {});
+    for (auto _ : State) {
+        form->LoadSolution(&store);
+        State.PauseTiming();
+        if (form->FLights.size() != count) State.SkipWithError("not every light loaded");
+        form->LoadSolution(&none);
+        State.ResumeTiming();
+    }
+    State.counters["lights"] = double(count);
+    form.reset();
+    ShutdownTask();
+}
+BENCHMARK(BM_LoadLights)->Arg(100)->Arg(500)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The first start with a light on every open lattice point in the autosave (variant 1 or 2):
+// the window up to its first showing.
+void BM_CreateWithEveryOpenPoint(benchmark::State& State) {
+    const TVariant& variant = State.range(0) == 2 ? Variant2 : Variant1;
+    std::vector<TLightPos> open;
+    {
+        std::filesystem::remove_all(Home / "data");
+        ShowStatementOnFirstShow = false;
+        auto form = std::make_unique<TfrmBrivo>(variant);
+        open = openPoints(*form);
+        form.reset();
+        ShutdownTask();
+    }
+    const auto folder = Home / "data" / ("QOR-2009-" + std::to_string(variant.Level));
+    for (auto _ : State) {
+        State.PauseTiming();
+        std::filesystem::remove_all(Home / "data");
+        std::filesystem::create_directories(folder);
+        {
+            TIniNameValueTree sav((folder / "Brivo.sav").string());
+            WriteLightSet(sav, open);
+            sav.Flush();
+        }
+        ShowStatementOnFirstShow = false;
+        State.ResumeTiming();
+        auto form = std::make_unique<TfrmBrivo>(variant);
+        form->show();
+        QCoreApplication::processEvents();
+        State.PauseTiming();
+        if (form->FLights.size() != open.size() || form->FRecord != int32_t(open.size()))
+            State.SkipWithError("not the stored work");
+        form.reset();
+        ShutdownTask();
+        State.ResumeTiming();
+    }
+    State.counters["lights"] = double(open.size());
+}
+BENCHMARK(BM_CreateWithEveryOpenPoint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,8 @@
 
 #include "Polygons.h"
 #include "QORAPI.h"
+#include "brivo_hover.h"
+#include "brivo_plan.h"
 #include "brivo_variant.h"
 #include "graphics.h"
 #include "lit_canvas.h"
@@ -79,6 +81,8 @@ public:
 
     // Coverage, record, solutions and commands.
     long double LitArea();
+    // Whether Light is one of FLights.
+    bool holdsLight(const TLight* Light) const;
     // The cached regions of the lights of FLights, lit or not, in list order.
     std::vector<const TPolygon*> CachedRegions() const;
     void UpdateStats(bool SaveState);
@@ -132,12 +136,13 @@ public:
     int32_t FHoverX = -1;
     int32_t FHoverY = -1;
     bool FDropBlocked = false;
-    // The plan.
+    // The plan: the map's analysis, made once at creation. The walls, the floor and where a
+    // light may stand are all its.
     TBitmap32* FMap = nullptr; // bitmap 0 of the map list itself
-    TPolygonList FObstacles;   // wall rectangles
-    TPolygonList FWallOutlines;
+    TPlan FPlan;
+    const TPolygonList& FObstacles = FPlan.Obstacles(); // wall rectangles
+    const TPolygonList& FWallOutlines = FPlan.WallOutlines();
     int32_t FFloorArea = 0;
-    std::unique_ptr<TPolygon> FFloor; // the field less the walls: made at the first hint
 
     std::unique_ptr<TAffineTransformation> FGridTransform;
     std::unique_ptr<TBitmapPolygonFiller> FLitFiller;
@@ -158,9 +163,18 @@ private:
     void wireControls();
     void loadPictures();
     static void setLabelText(QLabel* Label, const QString& Text);
+    // Ends the hover: the hovered light gets its placed sprite back (unless it is about to go),
+    // the marker hides, no point is hovered or refuses a drop, and the overlay is cleared.
+    void endHover(bool LightStays);
+    // What the lattice point shows and whether a drop there is refused, for the lights as they
+    // are and the light in the hand.
+    THoverView hoverViewAt(int32_t X, int32_t Y) const;
+    // In debug builds: FHoverLight is one of FLights, FDragLight one of FLights or FNewLight,
+    // the dragged light is never the hovered one, and the marker shows only on a free point.
+    void checkMouseState() const;
     // Before lights are destroyed: drops FHoverLight and FDragLight where they point at Light
-    // (at any light of FLights for null), ending the hover as ClearHover does but without
-    // touching the light, so no later mouse event reaches it.
+    // (at any light of FLights for null), ending the hover without touching the light, so no
+    // later mouse event reaches it.
     void ForgetLights(const TLight* Light = nullptr);
     // Destroys every light of FLights, the references to them dropped first.
     void ClearLights();

@@ -1,12 +1,44 @@
 #include "brivo_coverage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <memory>
+
+std::unique_ptr<TPolygon> UnionOf(const std::vector<const TPolygon*>& Regions) {
+    // One pass of the clipper over many overlapping regions costs far more than their number
+    // (every scan line crosses the edges of all of them); united a few at a time, and those
+    // unions again, each pass sees a few shapes no larger than the floor. A player's few dozen
+    // go in one pass, which is quickest for them.
+    constexpr size_t OnePass = 32;
+    constexpr size_t Group = 8;
+    std::vector<const TPolygon*> Level;
+    Level.reserve(Regions.size());
+    for (const TPolygon* R : Regions)
+        if (R) Level.push_back(R);
+    TPolygonList Unions;
+    while (Level.size() > OnePass) {
+        TPolygonList Next;
+        Next.reserve((Level.size() + Group - 1) / Group);
+        for (size_t I = 0; I < Level.size(); I += Group) {
+            const auto First = Level.begin() + std::ptrdiff_t(I);
+            const auto Last = First + std::ptrdiff_t(std::min(Group, Level.size() - I));
+            Next.push_back(std::make_unique<TPolygon>());
+            Next.back()->UniteWith({First, Last});
+        }
+        Unions = std::move(Next);
+        Level.clear();
+        for (const auto& U : Unions)
+            Level.push_back(U.get());
+    }
+    auto U = std::make_unique<TPolygon>();
+    U->UniteWith(Level);
+    return U;
+}
 
 long double LitArea(const std::vector<const TPolygon*>& Regions) {
-    TPolygon U;
-    U.UniteWith(Regions);
-    return U.Area();
+    return UnionOf(Regions)->Area();
 }
 
 namespace {
@@ -80,7 +112,7 @@ void WriteSolutionResult(TNameValueTree& Result, int32_t Score) {
         Result.WriteInteger("lights", Score, 0);
 }
 
-int32_t CompareLightResults(TNameValueTree& A, TNameValueTree& B) {
+int32_t CompareLightResults(const TNameValueTree& A, const TNameValueTree& B) {
     const int32_t LightsA = A.ReadInteger("lights", UnscoredLights, 0);
     const int32_t LightsB = B.ReadInteger("lights", UnscoredLights, 0);
     return CompareLightCounts(LightsA, LightsB);

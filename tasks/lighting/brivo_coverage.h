@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 constexpr long double FullCoverage = 99.9999999999L;
 constexpr long double CoverageCeiling = 100.0000000001L;
 
-// Area of the union of the regions (null entries skipped), united in one pass of the clipper.
+// The union of the regions (null entries skipped): the set that uniting them one by one gives,
+// in time near linear in their number.
+std::unique_ptr<TPolygon> UnionOf(const std::vector<const TPolygon*>& Regions);
+// Area of that union.
 long double LitArea(const std::vector<const TPolygon*>& Regions);
 
 // The lit share of the floor in per cent, in extended precision.
@@ -59,4 +63,4 @@ constexpr int32_t UnscoredLights = 1000000000;
 constexpr int32_t CompareLightCounts(int32_t A, int32_t B) {
     return A > B ? -1 : A < B ? 1 : 0;
 }
-int32_t CompareLightResults(TNameValueTree& A, TNameValueTree& B);
+int32_t CompareLightResults(const TNameValueTree& A, const TNameValueTree& B);

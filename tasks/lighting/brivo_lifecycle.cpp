@@ -46,15 +46,16 @@ private:
 TfrmBrivo::TfrmBrivo(const TVariant& Variant, QWidget* Parent)
     : TQORForm(Parent), FVariant(Variant) {
     initLightingResources();
-    // Lights reach the window through the unit variable, and creation already makes lights.
-    // (Inside the class the bare name is the layout class's.)
-    ::frmBrivo = this;
     setupUi(this);
     setTaskWindowFlags();
     setTahomaFont(11);
     pnlControl->setFont(tahomaFont(13, pnlControl->font()));
+    // A picture that cannot be read throws here, before anything outside the window knows it.
     loadPictures();
     wireControls();
+    // Lights reach the window through the unit variable, and creation already makes lights.
+    // (Inside the class the bare name is the layout class's.)
+    ::frmBrivo = this;
     try {
         FormCreate();
     } catch (...) {
@@ -133,19 +134,15 @@ void TfrmBrivo::FormCreate() {
     FMapList = FVariant.Level == 1 ? &imlMap1 : &imlMap2;
     FSpriteList = FVariant.Level == 1 ? &imlPoints1 : &imlPoints2;
     FMap = FMapList->Bitmap(MapCells);
-    FMap->SetOuterColor(FloorColor);
     MapWidth = FMap->Width();
     MapHeight = FMap->Height();
     FitToMap();
     CreateLayers();
     FLights.clear();
-    FHoverLight = nullptr;
     FPreviewLight = std::make_unique<TLight>();
     FPreviewLight->SetVisible(false);
     FPreviewLight->SetSprite(FSpriteList->Bitmap(SpriteFree));
-    FHoverX = -1;
-    FHoverY = -1;
-    FDropBlocked = false;
+    endHover(false);
     FGridTransform = std::make_unique<TAffineTransformation>();
     FGridTransform->Scale(10, 10);
     FGridTransform->Translate(10, 10);
@@ -154,17 +151,16 @@ void TfrmBrivo::FormCreate() {
     lit->SetDrawMode(dmBlend);
     FLitFiller->Pattern = lit;
     FLitCanvas = std::make_unique<TLitCanvas>(*FLitLayer->Bitmap(), *lit, *FGridTransform);
-    int32_t wallCells = 0;
-    FObstacles = DecomposeWalls(*FMap, wallCells);
-    FWallOutlines = TraceWallOutlines(*FMap);
+    // Wall rectangles, outlines, walls and floor, the cells beyond the edge read as floor.
+    FPlan = TPlan(*FMap);
     // The lit picture is still opaque: the walls layer gets the walls as they look lit, which
-    // also hides the lattice lines inside walls.
-    for (const auto& outline : FWallOutlines)
-        outline->GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller,
-                                          FGridTransform.get());
+    // also hides the lattice lines inside walls (and leaves floor that a wall encloses alone).
+    TPolygon walls;
+    walls.UniteWith({&FPlan.Walls()}); // a copy to draw
+    walls.GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller, FGridTransform.get());
     SetAlpha(*lit, FVariant.LitAlpha);
     SetFieldSize(MapWidth, MapHeight);
-    FFloorArea = MapWidth * MapHeight - wallCells;
+    FFloorArea = FPlan.FloorArea();
     FRecord = -1;
     FAutosaveStore = GetAutosaveStore();
     FRecordStore = GetRecordStore();
@@ -175,7 +171,8 @@ void TfrmBrivo::FormCreate() {
     LoadSolution(FRecordStore);
     LoadSolution(FAutosaveStore);
     UpdateStats(true);
-    // From now on a cell beyond the map's edge is a wall.
+    // Whoever reads the map itself from now on finds walls beyond its edge, as the plan's
+    // rules do.
     FMap->SetOuterColor(WallColor);
 }
 

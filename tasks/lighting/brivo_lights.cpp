@@ -1,13 +1,15 @@
 // Lights: their sprites, their cached regions, and the lit layer they paint together.
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "BrivoForm.h"
 
 namespace {
 
-// The region band: 0.05 grid units to each side of the boundary, one screen pixel in all.
-constexpr TFixed RegionBandDelta = 3277;
-constexpr float RegionBandSharpness = 1.0f;
+// The region band: 0.05 grid units to each side of the boundary, one screen pixel in all,
+// antialiased; regions fill even-odd, as every drawing polygon does.
+constexpr TBandStyle RegionBand{
+    .Delta = 3277, .EdgeSharpness = 1.0f, .FillMode = pfAlternate, .AntialiasMode = am32times};
 
 } // namespace
 
@@ -57,30 +59,40 @@ void TLight::SetLit(TLight* Light, bool Lit) {
     if (Light) Light->FLit = Lit;
     if (!form || !form->FLitCanvas) return;
     TLitCanvas& canvas = *form->FLitCanvas;
-    const auto listed = [form](const TLight* L) {
-        return std::any_of(form->FLights.begin(), form->FLights.end(),
-                           [L](const auto& P) { return P.get() == L; });
+    if (Light && (!Light->FLit || !form->holdsLight(Light))) canvas.Remove(Light);
+    // Regions still to paint go on together (a whole loaded set at once); should a region
+    // fail, those before it are painted all the same.
+    std::vector<std::pair<const void*, const TPolygon32*>> fresh;
+    const auto paintFresh = [&] {
+        if (fresh.size() == 1)
+            canvas.Add(fresh[0].first, *fresh[0].second);
+        else if (!fresh.empty())
+            canvas.AddAll(fresh);
     };
-    if (Light && (!Light->FLit || !listed(Light))) canvas.Remove(Light);
     int painted = 0;
-    for (const auto& item : form->FLights) {
-        TLight* L = item.get();
-        if (!L->FLit) {
-            canvas.Remove(L);
-            continue;
+    try {
+        for (const auto& item : form->FLights) {
+            TLight* L = item.get();
+            if (!L->FLit) {
+                canvas.Remove(L);
+                continue;
+            }
+            if (L == Light && L->FRegion) {
+                canvas.Remove(L);
+                L->FRegion.reset();
+            }
+            if (!L->FRegion) {
+                L->FRegion = form->FPlan.LitRegion(L->FGridX, L->FGridY);
+                canvas.Remove(L);
+            }
+            if (!canvas.Contains(L)) fresh.emplace_back(L, L->FRegion->GetPolygon32());
+            ++painted;
         }
-        if (L == Light && L->FRegion) {
-            canvas.Remove(L);
-            L->FRegion.reset();
-        }
-        if (!L->FRegion) {
-            L->FRegion =
-                ComputeLitRegion(L->FGridX, L->FGridY, form->FObstacles, MapWidth, MapHeight);
-            canvas.Remove(L);
-        }
-        if (!canvas.Contains(L)) canvas.Add(L, *L->FRegion->GetPolygon32());
-        ++painted;
+    } catch (...) {
+        paintFresh();
+        throw;
     }
+    paintFresh();
     // A region still painted for a light that left the list some other way: start afresh.
     if (canvas.RegionCount() != painted) {
         canvas.Clear();
@@ -92,14 +104,9 @@ void TLight::SetLit(TLight* Light, bool Lit) {
 void TLight::ShowRegionOutline() {
     TfrmBrivo* form = frmBrivo;
     if (!form || !FRegion) return;
-    TPolygon32& region = *FRegion->GetPolygon32();
-    TBandStyle style;
-    style.Delta = RegionBandDelta;
-    style.EdgeSharpness = RegionBandSharpness;
-    style.FillMode = region.FillMode;
-    style.AntialiasMode = am32times;
     TBitmap32& overlay = *form->FOverlayLayer->Bitmap();
     overlay.Clear(0x00000000);
     const TColor32 color = form->Variant().HighlightColor;
-    DrawBand(overlay, region, style, color, color, form->FGridTransform.get());
+    DrawBand(overlay, *FRegion->GetPolygon32(), RegionBand, color, color,
+             form->FGridTransform.get());
 }

@@ -13,7 +13,7 @@ void WriteLightSet(TNameValueTree& Store, const std::vector<TLightPos>& Lights) 
     }
 }
 
-TLightSet ReadLightSet(TNameValueTree& Store, int32_t W, int32_t H,
+TLightSet ReadLightSet(const TNameValueTree& Store, int32_t W, int32_t H,
                        const std::function<bool(int32_t, int32_t)>& IsBlocked) {
     TLightSet Set;
     const int32_t N = Store.ReadInteger("vertices", -1, 0);
@@ -34,7 +34,7 @@ TLightSet ReadLightSet(TNameValueTree& Store, int32_t W, int32_t H,
     return Set;
 }
 
-TLightSet ReadLightSet(TNameValueTree& Store, const TPlan& Plan) {
+TLightSet ReadLightSet(const TNameValueTree& Store, const TPlan& Plan) {
     return ReadLightSet(Store, Plan.Width(), Plan.Height(),
                         [&](int32_t I, int32_t J) { return Plan.IsBlocked(I, J); });
 }

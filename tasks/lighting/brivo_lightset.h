@@ -32,7 +32,7 @@ void WriteLightSet(TNameValueTree& Store, const std::vector<TLightPos>& Lights);
 // where IsBlocked answers true, or at a point that an earlier entry already holds is skipped,
 // and no more than (W + 1) * (H + 1) entries are looked at, so a corrupt count cannot make the
 // caller create lights without end.
-TLightSet ReadLightSet(TNameValueTree& Store, int32_t W, int32_t H,
+TLightSet ReadLightSet(const TNameValueTree& Store, int32_t W, int32_t H,
                        const std::function<bool(int32_t I, int32_t J)>& IsBlocked);
 // The same with the plan's size and blocked rule.
-TLightSet ReadLightSet(TNameValueTree& Store, const TPlan& Plan);
+TLightSet ReadLightSet(const TNameValueTree& Store, const TPlan& Plan);

@@ -1,17 +1,21 @@
 // Mouse editing of the lights and the hint: the plan's and the hint button's mouse events.
+#include <QtGlobal>
 #include <algorithm>
+#include <vector>
 
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
-#include "brivo_plan.h"
-#include "cell_map.h"
+#include "brivo_hover.h"
 
 namespace {
 
 // Specks of dark floor too small to see black get a band 0.1 grid units to each side of
-// their boundary, grown inwards and outwards alike.
-constexpr TFixed HintBandDelta = -6554;
-constexpr float HintBandSharpness = 0.0f;
+// their boundary, grown inwards and outwards alike, antialiased as the dark floor is.
+constexpr TAntialiasMode HintAntialiasMode = am32times;
+constexpr TBandStyle HintBand{.Delta = -6554,
+                              .EdgeSharpness = 0.0f,
+                              .FillMode = pfAlternate,
+                              .AntialiasMode = HintAntialiasMode};
 constexpr TColor32 HintDarkColor = 0xFF000000;
 constexpr TColor32 HintSpeckColor = 0xFFFFFF00;
 
@@ -31,16 +35,43 @@ void putBackDragged(TfrmBrivo& F) {
 
 } // namespace
 
-void TfrmBrivo::ClearHover() {
+void TfrmBrivo::endHover(bool LightStays) {
     if (FHoverLight) {
-        FHoverLight->SetSprite(FSpriteList->Bitmap(SpritePlaced));
+        if (LightStays) FHoverLight->SetSprite(FSpriteList->Bitmap(SpritePlaced));
         FHoverLight = nullptr;
-    } else if (FHoverX != -1) {
+    } else if (FHoverX != -1 && FPreviewLight) {
         FPreviewLight->SetVisible(false);
     }
     FHoverX = -1;
     FHoverY = -1;
-    FOverlayLayer->Bitmap()->Clear(0x00000000);
+    FDropBlocked = false;
+    if (FOverlayLayer) FOverlayLayer->Bitmap()->Clear(0x00000000);
+}
+
+void TfrmBrivo::ClearHover() {
+    endHover(true);
+}
+
+THoverView TfrmBrivo::hoverViewAt(int32_t X, int32_t Y) const {
+    std::vector<TLightPos> lights;
+    lights.reserve(FLights.size());
+    TDrag drag{FDragLight != nullptr, -1};
+    for (const auto& light : FLights) {
+        if (light.get() == FDragLight) drag.Index = int(lights.size());
+        lights.push_back({light->FGridX, light->FGridY});
+    }
+    return HoverView(X, Y, lights, drag, FPlan);
+}
+
+void TfrmBrivo::checkMouseState() const {
+#ifndef QT_NO_DEBUG
+    Q_ASSERT(!FHoverLight || holdsLight(FHoverLight));
+    Q_ASSERT(!FDragLight || FDragLight == FNewLight.get() || holdsLight(FDragLight));
+    Q_ASSERT(!FNewLight || FDragLight == FNewLight.get());
+    Q_ASSERT(!FHoverLight || FHoverLight != FDragLight);
+    Q_ASSERT(FHoverX != -1 || !FHoverLight);
+    Q_ASSERT(!FPreviewLight->FLayer->Visible() || (FHoverX != -1 && !FHoverLight));
+#endif
 }
 
 void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y, TCustomLayer*) {
@@ -48,32 +79,26 @@ void TfrmBrivo::imgFieldMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y,
     int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
     if (gx == -1 || gy == -1) gx = gy = -1;
     // Only a new lattice point costs anything beyond moving the dragged sprite.
-    if (gx == FHoverX && gy == FHoverY) return;
-    ClearHover();
-    FDropBlocked = false;
-    if (gx != -1) {
-        const auto found = std::find_if(FLights.begin(), FLights.end(), [&](const auto& L) {
-            return L.get() != FDragLight && L->FGridX == gx && L->FGridY == gy;
-        });
-        TLight* light = found == FLights.end() ? nullptr : found->get();
-        if (light && !FDragLight) {
-            light->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
-            light->ShowRegionOutline();
-        } else if (light) {
-            light->SetSprite(FSpriteList->Bitmap(SpriteRefused));
-            FDropBlocked = true;
-        } else {
-            // The map's outer colour is a wall by now, so the edge of the field is judged too.
-            FDropBlocked = IsBlockedPoint(Bitmap32CellMap(*FMap), gx, gy);
-            FPreviewLight->SetSprite(
-                FSpriteList->Bitmap(FDropBlocked ? SpriteRefused : SpriteFree));
-            FPreviewLight->SetGridPos(gx, gy);
-            FPreviewLight->SetVisible(true);
+    if (gx != FHoverX || gy != FHoverY) {
+        ClearHover();
+        if (gx != -1) {
+            const THoverView view = hoverViewAt(gx, gy);
+            FDropBlocked = view.DropRefused;
+            TLight* shown =
+                view.Light >= 0 ? FLights[size_t(view.Light)].get() : FPreviewLight.get();
+            shown->SetSprite(FSpriteList->Bitmap(view.Sprite));
+            if (view.Light >= 0) {
+                if (view.Band) shown->ShowRegionOutline();
+                FHoverLight = shown;
+            } else {
+                shown->SetGridPos(gx, gy);
+                shown->SetVisible(true);
+            }
         }
-        FHoverLight = light;
+        FHoverX = gx;
+        FHoverY = gy;
     }
-    FHoverX = gx;
-    FHoverY = gy;
+    checkMouseState();
 }
 
 void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::KeyboardModifiers Shift,
@@ -93,6 +118,7 @@ void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::Keyb
             imgFieldMouseMove(Sender, Shift, X, Y, Layer);
             UpdateStats(true);
         }
+        checkMouseState();
         return;
     }
     if (Button == mbRight) {
@@ -102,10 +128,13 @@ void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::Keyb
         // Out of the list first, so that its repaint leaves its region out.
         const auto it = std::find_if(FLights.begin(), FLights.end(),
                                      [doomed](const auto& L) { return L.get() == doomed; });
-        std::unique_ptr<TLight> light = std::move(*it);
-        FLights.erase(it);
-        light.reset();
+        if (it != FLights.end()) {
+            std::unique_ptr<TLight> light = std::move(*it);
+            FLights.erase(it);
+            light.reset();
+        }
         UpdateStats(true);
+        checkMouseState();
         return;
     }
     if (FHoverLight) {
@@ -121,6 +150,7 @@ void TfrmBrivo::imgFieldMouseDown(QObject* Sender, TMouseButton Button, Qt::Keyb
     FHoverLight = nullptr;
     FOverlayLayer->Bitmap()->Clear(0x00000000);
     UpdateStats(true);
+    checkMouseState();
 }
 
 void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModifiers Shift, int X,
@@ -130,9 +160,7 @@ void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModif
     // announced can never put a light onto another one.
     imgFieldMouseMove(Sender, Shift, X, Y, Layer);
     const int32_t gx = PixelToGridX(X), gy = PixelToGridY(Y);
-    const bool refused =
-        FHoverLight || gx < 0 || gx > MapWidth || gy < 0 || gy > MapHeight || FDropBlocked;
-    if (refused) {
+    if (hoverViewAt(gx, gy).DropRefused) {
         putBackDragged(*this);
         if (FHoverLight) {
             FHoverLight->SetSprite(FSpriteList->Bitmap(SpriteHighlighted));
@@ -152,17 +180,17 @@ void TfrmBrivo::imgFieldMouseUp(QObject* Sender, TMouseButton, Qt::KeyboardModif
         FDragLight = nullptr;
     }
     UpdateStats(true);
+    checkMouseState();
 }
 
 void TfrmBrivo::imgFieldMouseLeave(QObject*) {
     ClearHover();
+    checkMouseState();
 }
 
 void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {
-    // The floor (the field less every wall: the map's alone, so made once) less every cached
-    // region, lit or not.
-    if (!FFloor) FFloor = FloorPolygon(MapWidth, MapHeight, FWallOutlines);
-    std::unique_ptr<TPolygon> dark = DarkFloor(*FFloor, CachedRegions());
+    // The plan's floor less every cached region, lit or not.
+    std::unique_ptr<TPolygon> dark = DarkFloor(FPlan, CachedRegions());
 
     // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
     // lit shows no dark speck.
@@ -170,18 +198,13 @@ void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, i
     if (IsFullCoverage(CoveragePercent(FFloorArea - darkArea, FFloorArea))) return;
     TPolygon32& shape = *dark->GetPolygon32();
     shape.Antialiased = true;
-    shape.AntialiasMode = am32times;
+    shape.AntialiasMode = HintAntialiasMode;
     TBitmap32& overlay = *FOverlayLayer->Bitmap();
     const TColor32 outline = FVariant.HighlightColor;
     if (HintFillsDarkArea(darkArea)) {
         shape.Draw(overlay, outline, HintDarkColor, FGridTransform.get());
     } else {
-        TBandStyle style;
-        style.Delta = HintBandDelta;
-        style.EdgeSharpness = HintBandSharpness;
-        style.FillMode = shape.FillMode;
-        style.AntialiasMode = shape.AntialiasMode;
-        DrawBand(overlay, shape, style, outline, HintSpeckColor, FGridTransform.get());
+        DrawBand(overlay, shape, HintBand, outline, HintSpeckColor, FGridTransform.get());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "brivo_coverage.h"
+
 namespace {
 
 // The map with every cell beyond its edge read as floor: how the walls are analysed.
@@ -31,46 +33,34 @@ bool IsBlockedPoint(const CellMap& Map, int32_t I, int32_t J) {
            IsWallCell(Map, I - 1, J) && IsWallCell(Map, I, J);
 }
 
-TPlan::TPlan(const CellMap& Map) {
+TPlan::TPlan()
+    : FCells(QImage(), WallColor), FWalls(std::make_unique<TPolygon>()),
+      FFloor(std::make_unique<TPolygon>()) {}
+
+TPlan::TPlan(const CellMap& Map) : FCells(QImage(), WallColor) {
     analyse(Map);
 }
 
-TPlan::TPlan(const TBitmap32& Map) {
+TPlan::TPlan(const TBitmap32& Map) : FCells(QImage(), WallColor) {
     analyse(Bitmap32CellMap(Map));
 }
 
 void TPlan::analyse(const CellMap& Map) {
-    FWidth = std::max(Map.Width(), 0);
-    FHeight = std::max(Map.Height(), 0);
-    FWall.assign(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight), 0);
-    for (int32_t Y = 0; Y < FHeight; ++Y)
-        for (int32_t X = 0; X < FWidth; ++X)
-            FWall[static_cast<size_t>(Y) * FWidth + X] = Map.PixelS(X, Y) == WallColor;
+    const int W = std::max(Map.Width(), 0), H = std::max(Map.Height(), 0);
+    QImage Cells(W, H, QImage::Format_ARGB32);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X)
+            Cells.setPixel(X, Y, Map.PixelS(X, Y));
+    FCells = ImageCellMap(Cells, WallColor);
     const FloorOutside Outside(Map);
     FObstacles = DecomposeWalls(Outside, FWallCount);
     FWallOutlines = TraceWallOutlines(Outside);
-    FFloor = FloorPolygon(FWidth, FHeight, FWallOutlines);
-}
-
-bool TPlan::IsWall(int32_t X, int32_t Y) const {
-    if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return true;
-    return FWall[static_cast<size_t>(Y) * FWidth + X] != 0;
-}
-
-bool TPlan::IsBlocked(int32_t I, int32_t J) const {
-    return IsWall(I - 1, J - 1) && IsWall(I, J - 1) && IsWall(I - 1, J) && IsWall(I, J);
-}
-
-int32_t TPlan::BlockedCount() const {
-    int32_t N = 0;
-    for (int32_t I = 0; I <= FWidth; ++I)
-        for (int32_t J = 0; J <= FHeight; ++J)
-            N += IsBlocked(I, J);
-    return N;
+    FWalls = WallPolygon(FWallOutlines);
+    FFloor = FloorPolygon(W, H, FWallOutlines);
 }
 
 std::unique_ptr<TPolygon> TPlan::LitRegion(int32_t LX, int32_t LY) const {
-    return ComputeLitRegion(LX, LY, FObstacles, FWidth, FHeight);
+    return ComputeLitRegion(LX, LY, FObstacles, Width(), Height());
 }
 
 std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H) {
@@ -82,20 +72,28 @@ std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H) {
     return P;
 }
 
+std::unique_ptr<TPolygon> WallPolygon(const TPolygonList& WallOutlines) {
+    auto Walls = std::make_unique<TPolygon>();
+    for (const auto& O : WallOutlines)
+        Walls->Clip(OpXor, O.get());
+    return Walls;
+}
+
 std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList& WallOutlines) {
+    // Every outline lies in the field: the first one round a wall takes it off, one round
+    // floor enclosed by that wall puts the floor back.
     auto Floor = FieldPolygon(W, H);
     for (const auto& O : WallOutlines)
-        Floor->Clip(OpDifference, O.get());
+        Floor->Clip(OpXor, O.get());
     return Floor;
 }
 
 std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
                                     const std::vector<const TPolygon*>& Regions) {
-    TPolygon Lit;
-    Lit.UniteWith(Regions);
+    const std::unique_ptr<TPolygon> Lit = UnionOf(Regions);
     auto Dark = std::make_unique<TPolygon>();
     Dark->UniteWith({&Floor}); // a copy of the floor
-    Dark->Clip(OpDifference, &Lit);
+    Dark->Clip(OpDifference, Lit.get());
     return Dark;
 }
 

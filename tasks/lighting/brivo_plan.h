@@ -40,36 +40,38 @@ bool IsWallCell(const CellMap& Map, int32_t X, int32_t Y);
 bool IsBlockedPoint(const CellMap& Map, int32_t I, int32_t J);
 
 // The map's analysis, made once: the walls are decomposed and traced with the outside read as
-// floor, whatever the map's own outer colour; the map is not kept. Throws what tracing the
-// outlines throws ("err #21" for a map whose outlines do not close).
+// floor, whatever the map's own outer colour; the cells are kept as they were. Throws what
+// tracing the outlines throws ("err #21" for a map whose outlines do not close).
 class TPlan {
 public:
+    TPlan(); // no cells, until a map's plan takes its place
     explicit TPlan(const CellMap& Map);
     explicit TPlan(const TBitmap32& Map);
-    TPlan(const TPlan&) = delete;
-    TPlan& operator=(const TPlan&) = delete;
+    TPlan(TPlan&&) noexcept = default;
+    TPlan& operator=(TPlan&&) noexcept = default;
 
-    int32_t Width() const { return FWidth; }
-    int32_t Height() const { return FHeight; }
+    int32_t Width() const { return FCells.Width(); }
+    int32_t Height() const { return FCells.Height(); }
     // Wall rectangles (the obstacles of every lit region) and traced wall outlines.
     const TPolygonList& Obstacles() const { return FObstacles; }
     const TPolygonList& WallOutlines() const { return FWallOutlines; }
     int32_t WallCount() const { return FWallCount; }
-    // The field less every wall outline, one after another: the floor.
+    // The wall cells as one shape, and the field less them: the floor. Floor enclosed by a
+    // ring of wall belongs to the floor, a wall standing in it to the walls.
+    const TPolygon& Walls() const { return *FWalls; }
     const TPolygon& Floor() const { return *FFloor; }
     // Floor cells, in square grid units.
-    int32_t FloorArea() const { return FWidth * FHeight - FWallCount; }
+    int32_t FloorArea() const { return Width() * Height() - FWallCount; }
 
     // A cell outside the map is a wall.
-    bool IsWall(int32_t X, int32_t Y) const;
+    bool IsWall(int32_t X, int32_t Y) const { return IsWallCell(FCells, X, Y); }
     bool InField(int32_t I, int32_t J) const {
-        return I >= 0 && I <= FWidth && J >= 0 && J <= FHeight;
+        return I >= 0 && I <= Width() && J >= 0 && J <= Height();
     }
     // The blocked rule, on the cells as they were when the plan was made.
-    bool IsBlocked(int32_t I, int32_t J) const;
+    bool IsBlocked(int32_t I, int32_t J) const { return IsBlockedPoint(FCells, I, J); }
     // A light may stand there: inside the field and not blocked.
     bool IsOpen(int32_t I, int32_t J) const { return InField(I, J) && !IsBlocked(I, J); }
-    int32_t BlockedCount() const;
 
     // The region that a light at (LX, LY) lights in this plan.
     std::unique_ptr<TPolygon> LitRegion(int32_t LX, int32_t LY) const;
@@ -77,23 +79,25 @@ public:
 private:
     void analyse(const CellMap& Map);
 
-    int32_t FWidth = 0;
-    int32_t FHeight = 0;
-    std::vector<char> FWall; // one per cell, row by row
+    ImageCellMap FCells;
     TPolygonList FObstacles;
     TPolygonList FWallOutlines;
     int32_t FWallCount = 0;
+    std::unique_ptr<TPolygon> FWalls;
     std::unique_ptr<TPolygon> FFloor;
 };
 
 // The field (0, 0), (0, H), (W, H), (W, 0) as one contour.
 std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
 
-// The field less every wall outline: the floor, which depends on the map alone.
+// Every outline parts wall from floor, so a point inside an odd number of them is wall: the
+// walls are the outlines taken together by parity, and the floor is the field with each outline
+// taken off, or put back where it lies in a wall already, in turn. Both depend on the map alone.
+std::unique_ptr<TPolygon> WallPolygon(const TPolygonList& WallOutlines);
 std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList& WallOutlines);
 
 // The floor that none of the regions lights (null entries skipped): the set that taking each
-// region off the floor in turn gives, in two passes of the clipper whatever their number.
+// region off the floor in turn gives, the regions united first (UnionOf).
 std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
                                     const std::vector<const TPolygon*>& Regions);
 std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan, const std::vector<const TPolygon*>& Regions);

@@ -1,15 +1,19 @@
 // Coverage, record, the light-set stores, the commands and the solution-checking interface.
-#include <QLocale>
 #include <algorithm>
+#include <string>
 
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
 #include "brivo_lightset.h"
-#include "brivo_plan.h"
-#include "cell_map.h"
+#include "system_locale.h"
 #include "task_texts.h"
 
 using qortext::lookup;
+
+bool TfrmBrivo::holdsLight(const TLight* Light) const {
+    return std::any_of(FLights.begin(), FLights.end(),
+                       [Light](const auto& L) { return L.get() == Light; });
+}
 
 std::vector<const TPolygon*> TfrmBrivo::CachedRegions() const {
     std::vector<const TPolygon*> regions;
@@ -27,7 +31,9 @@ void TfrmBrivo::UpdateStats(bool SaveState) {
     FCoverage = CoveragePercent(LitArea(), FFloorArea);
     FLightCount = int32_t(FLights.size());
     const bool full = IsFullCoverage(FCoverage);
-    setLabelText(lbLight, CoverageText(FCoverage, QLocale().decimalPoint()));
+    // The separator that the stores and Kesta1's texts use, so both programs write it alike.
+    const QString separator = qortext::screen(std::string(1, syslocale::decimalSeparator()));
+    setLabelText(lbLight, CoverageText(FCoverage, separator));
     setLabelText(lbPoints, QString::number(FLightCount));
     if (SaveState) SaveSolution(FAutosaveStore);
     if (IsNewRecord(full, FRecord, FLightCount)) {
@@ -50,22 +56,21 @@ void TfrmBrivo::SaveSolution(TNameValueTree* Store) {
 
 void TfrmBrivo::LoadSolution(TNameValueTree* Store) {
     if (!Store) return;
-    // Only points a light may stand on, once each; cells beyond the map are walls here even
-    // while the walls are being analysed.
-    const Bitmap32CellMap cells(*FMap);
-    const TLightSet set = ReadLightSet(*Store, MapWidth, MapHeight, [&cells](int32_t I, int32_t J) {
-        return IsBlockedPoint(cells, I, J);
-    });
+    // Only points a light may stand on, once each.
+    const TLightSet set = ReadLightSet(*Store, FPlan);
     if (!set.Present) return;
     ClearLights();
+    // Lit together: one repaint computes every region and paints it, which leaves the lit
+    // layer as lighting them one after another would, without a pass over the list per light.
+    FLights.reserve(set.Lights.size());
     for (const TLightPos& p : set.Lights) {
         auto light = std::make_unique<TLight>();
         light->SetGridPos(p.X, p.Y);
         light->SetSprite(FSpriteList->Bitmap(SpritePlaced));
-        TLight* raw = light.get();
+        light->FLit = true;
         FLights.push_back(std::move(light));
-        TLight::SetLit(raw, true);
     }
+    TLight::SetLit(nullptr, true);
     UpdateStats(false);
 }
 
@@ -74,32 +79,22 @@ void TfrmBrivo::WriteRecordCertificate() {
 }
 
 void TfrmBrivo::ForgetLights(const TLight* Light) {
-    const auto doomed = [&](const TLight* L) {
-        if (!L) return false;
-        if (Light) return L == Light;
-        return std::any_of(FLights.begin(), FLights.end(),
-                           [L](const auto& P) { return P.get() == L; });
-    };
+    const auto doomed = [&](const TLight* L) { return L && (Light ? L == Light : holdsLight(L)); };
     if (doomed(FDragLight)) FDragLight = nullptr;
-    if (!Light || FHoverLight == Light) {
-        // The hover ends as ClearHover ends it, except that the light keeps its sprite: it is
-        // about to go. A marker on a free point goes too, as the lights around it change.
-        if (!FHoverLight && FHoverX != -1 && FPreviewLight) FPreviewLight->SetVisible(false);
-        FHoverLight = nullptr;
-        FHoverX = -1;
-        FHoverY = -1;
-        if (FOverlayLayer) FOverlayLayer->Bitmap()->Clear(0x00000000);
-    }
+    // The light about to go keeps its sprite; a marker on a free point goes too, as the lights
+    // around it change.
+    if (!Light || FHoverLight == Light) endHover(false);
 }
 
 void TfrmBrivo::ClearLights() {
     ForgetLights();
-    while (!FLights.empty()) {
-        // Out of the list first, so that the light's repaint leaves its region out.
-        std::unique_ptr<TLight> light = std::move(FLights.back());
-        FLights.pop_back();
-        light.reset();
-    }
+    // Out of the list first, so that the lights' repaints find none left to paint; the lit
+    // layer is then empty at once instead of losing one region after another.
+    TLightList doomed = std::move(FLights);
+    FLights.clear();
+    if (FLitCanvas) FLitCanvas->Clear();
+    while (!doomed.empty())
+        doomed.pop_back();
 }
 
 void TfrmBrivo::btClearClick() {

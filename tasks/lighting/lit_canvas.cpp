@@ -1,5 +1,7 @@
 #include "lit_canvas.h"
 
+#include <algorithm>
+
 TLitCanvas::TLitCanvas(TBitmap32& Target, const TBitmap32& Pattern,
                        const TAffineTransformation& Transformation)
     : FTarget(Target), FPattern(Pattern), FTransformation(Transformation) {
@@ -68,6 +70,36 @@ void TLitCanvas::Add(const void* Key, const TPolygon32& Region) {
         }
     }
     FRegions.emplace(Key, std::move(Spans));
+    FTarget.Changed();
+}
+
+void TLitCanvas::AddAll(const std::vector<std::pair<const void*, const TPolygon32*>>& Regions) {
+    resetIfResized();
+    // The columns of each row whose count changed, as a span from the leftmost to the rightmost.
+    std::vector<int> Left(size_t(FHeight), FWidth), Right(size_t(FHeight), 0);
+    for (const auto& [Key, Region] : Regions) {
+        Remove(Key);
+        std::vector<TPixelSpan> Spans = Region->CoveredSpans(FWidth, FHeight, &FTransformation);
+        for (const TPixelSpan& S : Spans) {
+            uint32_t* C = &FCounts[size_t(S.Y) * size_t(FWidth)];
+            for (int X = S.X0; X < S.X1; ++X)
+                ++C[X];
+            Left[size_t(S.Y)] = std::min(Left[size_t(S.Y)], S.X0);
+            Right[size_t(S.Y)] = std::max(Right[size_t(S.Y)], S.X1);
+        }
+        FRegions.insert_or_assign(Key, std::move(Spans));
+    }
+    // Every pixel holds what its count of fills gives, so the changed ones are set from theirs.
+    if (!FPattern.Empty()) {
+        const uint32_t Master = FPattern.MasterAlpha();
+        for (int Y = 0; Y < FHeight; ++Y) {
+            if (Left[size_t(Y)] >= Right[size_t(Y)]) continue;
+            TColor32* D = FTarget.ScanLine(Y);
+            const uint32_t* C = &FCounts[size_t(Y) * size_t(FWidth)];
+            for (int X = Left[size_t(Y)]; X < Right[size_t(Y)]; ++X)
+                D[X] = PixelAfter(patternAt(X, Y), Master, C[X]);
+        }
+    }
     FTarget.Changed();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bitmap32.h"
@@ -27,6 +28,9 @@ public:
     // Paints Region (not antialiased, as the lit regions are; its pixels as a fill takes them)
     // under Key, which is typically the light; a region already painted under Key goes first.
     void Add(const void* Key, const TPolygon32& Region);
+    // Paints every region as Add would, one after another, but each covered pixel once: many
+    // regions cost their spans and the pixels they touch, not one blend per region and pixel.
+    void AddAll(const std::vector<std::pair<const void*, const TPolygon32*>>& Regions);
     // Takes the region of Key off; nothing happens for a key without one.
     void Remove(const void* Key);
     bool Contains(const void* Key) const { return FRegions.count(Key) != 0; }

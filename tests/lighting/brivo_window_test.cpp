@@ -318,3 +318,156 @@ TEST_P(BrivoVariantTest, WholeFloorSetCountsAsFullAndBecomesTheRecord) {
     EXPECT_EQ(storedString(dataFile("Brivo.rec"), "/Certificate/line"), certificate(n));
     EXPECT_EQ(litLayer(f), sequentialFills(f));
 }
+
+// Loading lights a whole set at once; the lit layer, the labels and the files are what lighting
+// each light in turn, with a repaint after each, gives (the record of a whole-floor set too).
+TEST_P(BrivoVariantTest, LoadingASetEqualsLightingItsLightsOneByOne) {
+    const TPlan& plan = shippedPlan(variant);
+    const auto& full = FullCoverLights(variant);
+    std::vector<TLightPos> spread;
+    for (int32_t y = 0; y <= plan.Height(); ++y)
+        for (int32_t x = 0; x <= plan.Width(); ++x)
+            if (plan.IsOpen(x, y) && (x + 3 * y) % 7 == 0) spread.push_back({x, y});
+    struct Case {
+        const char* name;
+        std::vector<TLightPos> lights;
+    };
+    const Case cases[] = {{"two", {full[0], full[1]}}, {"whole floor", full}, {"spread", spread}};
+    struct Outcome {
+        QImage lit;
+        QStringList labels;
+        long double coverage;
+        int32_t record;
+        std::vector<TLightPos> autosave;
+        std::string recordStore;
+    };
+    const auto finish = [&](TfrmBrivo& f) {
+        Outcome o{litLayer(f), {f.lbPoints->text(), f.lbLight->text(), f.lbRecord->text()},
+                  f.FCoverage, f.FRecord,
+                  {},          {}};
+        form.reset();
+        ShutdownTask();
+        o.autosave = storedLights(dataFile("Brivo.sav"));
+        o.recordStore = qortest::readFile(dataFile("Brivo.rec"));
+        std::filesystem::remove_all(home.dataHome());
+        return o;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeUserLights("Brivo.sav", c.lights);
+        TfrmBrivo& loaded = startBrivo();
+        ASSERT_EQ(lights(), c.lights);
+        const Outcome together = finish(loaded);
+
+        // The same lights placed, listed and lit one after another on an empty plan, then the
+        // statistics as the start updates them.
+        TfrmBrivo& placed = startBrivo();
+        for (TLightPos p : c.lights) {
+            auto light = std::make_unique<TLight>();
+            light->SetGridPos(p.X, p.Y);
+            light->SetSprite(placed.FSpriteList->Bitmap(SpritePlaced));
+            TLight* raw = light.get();
+            placed.FLights.push_back(std::move(light));
+            TLight::SetLit(raw, true);
+        }
+        EXPECT_EQ(litLayer(placed), sequentialFills(placed));
+        placed.UpdateStats(false);
+        placed.UpdateStats(true);
+        const Outcome inTurn = finish(placed);
+
+        EXPECT_EQ(together.lit, inTurn.lit);
+        EXPECT_EQ(together.labels, inTurn.labels);
+        EXPECT_EQ(together.coverage, inTurn.coverage);
+        EXPECT_EQ(together.record, inTurn.record);
+        EXPECT_EQ(together.autosave, inTurn.autosave);
+        EXPECT_EQ(together.recordStore, inTurn.recordStore);
+    }
+}
+
+// Floor that a ring of wall encloses shows dark, not as a lit wall, and the hint counts it.
+TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
+    const TestVariant ring(home.cwd() / "ring", {"........", ".XXXXXX.", ".X....X.", ".X.XX.X.",
+                                                 ".X....X.", ".XXXXXX.", "........"});
+    TfrmBrivo& f = start(ring.table());
+    EXPECT_EQ(f.FFloorArea, 56 - 20);
+    const TBitmap32& walls = *f.FWallsLayer->Bitmap();
+    const TBitmap32& lit = *f.FMapList->Bitmap(MapLit);
+    const auto centre = [](int32_t Cell) { return TfrmBrivo::GridToPixel(Cell) + 5; };
+    struct Case {
+        int32_t x, y;
+        bool wall;
+    };
+    for (Case c : {Case{2, 2, false}, {5, 4, false}, {0, 0, false}, {1, 1, true}, {3, 3, true}}) {
+        const TColor32 p = walls.Pixel(centre(c.x), centre(c.y));
+        EXPECT_EQ(p, c.wall ? (lit.Pixel(centre(c.x), centre(c.y)) | 0xFF000000u) : 0u)
+            << c.x << "," << c.y;
+    }
+    // No light: the hint blacks out the floor inside the ring as well as outside.
+    f.imgFieldMouseLeave(nullptr);
+    QTest::mousePress(f.btHint, Qt::LeftButton);
+    const TBitmap32& overlay = *f.FOverlayLayer->Bitmap();
+    EXPECT_EQ(overlay.Pixel(centre(2), centre(2)), 0xFF000000u);
+    EXPECT_EQ(overlay.Pixel(centre(0), centre(0)), 0xFF000000u);
+    EXPECT_EQ(overlay.Pixel(centre(3), centre(3)), 0u);
+    QTest::mouseRelease(f.btHint, Qt::LeftButton);
+}
+
+// A window that cannot be made throws and leaves nothing behind that points at it; a sound
+// window can be made afterwards.
+TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
+    // Single wall cells two apart: four corners each, more than the tracing takes.
+    std::vector<std::string> specks(101, std::string(101, '.'));
+    for (size_t y = 0; y < specks.size(); y += 2)
+        for (size_t x = 0; x < specks.size(); x += 2)
+            specks[y][x] = 'X';
+    const std::vector<std::string> plain = {"....", ".XX.", "...."};
+    const auto small = (home.cwd() / "small.png").string();
+    QImage sprite(25, 25, QImage::Format_ARGB32);
+    sprite.fill(0xFFFF0000u);
+    sprite.save(QString::fromStdString(small), "PNG");
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::function<void(const TestVariant&, TVariant&)> spoil;
+    };
+    const Case cases[] = {
+        {"missing picture", plain,
+         [](const TestVariant& v, TVariant&) { std::filesystem::remove(v.picture(MapDark)); }},
+        {"sprite of another size", plain,
+         [&](const TestVariant&, TVariant& t) { t.SpriteList[SpriteDragged] = small.c_str(); }},
+        {"map whose walls cannot be traced", specks, [](const TestVariant&, TVariant&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestVariant pictures(home.cwd() / c.name, c.rows);
+        TVariant table = pictures.table();
+        c.spoil(pictures, table);
+        EXPECT_THROW(TfrmBrivo window(table), std::runtime_error);
+        EXPECT_EQ(frmBrivo, nullptr);
+        ShutdownTask();
+    }
+    TfrmBrivo& f = startBrivo();
+    EXPECT_EQ(frmBrivo, &f);
+    EXPECT_EQ(f.FFloorArea, 1264);
+}
+
+// The coverage label writes the decimal separator that the stores write, whatever the locale
+// offers: a separator the code page lacks becomes a point in both.
+TEST_F(BrivoTest, CoverageLabelTakesTheSeparatorOfTheStores) {
+    writeUserLights("Brivo.sav", {FullCoverLights(1)[0]});
+    TfrmBrivo& f = startBrivo();
+    const QString share = QString::number(double(f.FCoverage), 'f', 2);
+    for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        TIniNameValueTree store((home.cwd() / "float.ini").string());
+        store.WriteFloat("half", 0.5L, 0);
+        const std::string half = store.ReadString("half", "", 0);
+        ASSERT_EQ(half.size(), 3u);
+        f.UpdateStats(false);
+        EXPECT_EQ(f.lbLight->text(), QString(share).replace('.', QChar(half[1])) + "%");
+    }
+    EXPECT_NE(QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint(), ".");
+}

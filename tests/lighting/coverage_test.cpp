@@ -107,7 +107,7 @@ TEST(Coverage, SolutionScoreAndComparison) {
     EXPECT_EQ(CompareLightResults(*Unreadable, *Billion), 0);
 }
 
-// One pass over all regions gives the set that uniting them one after another gives.
+// The union of the regions, however many, is the set that uniting them one after another gives.
 TEST(Coverage, LitAreaIsTheUnionOfTheRegions) {
     const TPlan& Plan = shippedPlan(1);
     std::vector<TLightPos> Lights;
@@ -130,9 +130,25 @@ TEST(Coverage, LitAreaIsTheUnionOfTheRegions) {
     EXPECT_NEAR(static_cast<double>(LitArea(Refs)), static_cast<double>(Sequential.Area()), 1e-9);
     OnePass.Clip(OpXor, &Sequential);
     EXPECT_LT(OnePass.Area(), 1e-9L);
+    const auto Union = UnionOf(Refs);
+    Union->Clip(OpXor, &Sequential);
+    EXPECT_LT(Union->Area(), 1e-9L);
     EXPECT_GT(Sequential.Area(), Plan.FloorArea() / 2);
     EXPECT_EQ(LitArea({}), 0);
     EXPECT_EQ(LitArea({nullptr}), 0);
+
+    // A light on every open point lights exactly the whole floor and leaves nothing dark.
+    std::vector<TLightPos> Open;
+    for (int32_t X = 0; X <= Plan.Width(); ++X)
+        for (int32_t Y = 0; Y <= Plan.Height(); ++Y)
+            if (Plan.IsOpen(X, Y)) Open.push_back({X, Y});
+    const TPolygonList Every = RegionsOf(Plan, Open);
+    std::vector<const TPolygon*> EveryRef;
+    for (const auto& R : Every)
+        EveryRef.push_back(R.get());
+    EXPECT_NEAR(static_cast<double>(LitArea(EveryRef)), Plan.FloorArea(), 1e-9);
+    EXPECT_TRUE(IsFullCoverage(CoveragePercent(LitArea(EveryRef), Plan.FloorArea())));
+    EXPECT_LT(DarkFloor(Plan, EveryRef)->Area(), 1e-9L);
 }
 
 // The kept whole-floor sets: lights on distinct open points that count as full, keep their

@@ -71,6 +71,17 @@ TEST(LitCanvas, EqualsFillingTheRegionsOneAfterAnother) {
         fillOneAfterAnother(Expected, All, *Pattern, T);
         EXPECT_TRUE(samePixels(Layer, Expected));
 
+        // All at once, onto a canvas that already holds one of them: the same pixels.
+        TBitmap32 Together(620, 420);
+        TLitCanvas Batch(Together, *Pattern, T);
+        Batch.Add(&Regions[2], *Regions[2]->GetPolygon32());
+        std::vector<std::pair<const void*, const TPolygon32*>> Set;
+        for (const auto& R : Regions)
+            Set.emplace_back(&R, R->GetPolygon32());
+        Batch.AddAll(Set);
+        EXPECT_TRUE(samePixels(Together, Expected));
+        EXPECT_EQ(Batch.RegionCount(), int(Regions.size()));
+
         // Where two regions meet, variant 1's overlap is brighter, variant 2's the same.
         const int X = GridToPixel(30) + 3, Y = GridToPixel(20) + 3;
         ASSERT_GE(Canvas.CoverCount(X, Y), 2u);

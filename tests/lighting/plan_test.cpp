@@ -11,6 +11,29 @@
 static_assert(GridToPixel(0) == 10 && PixelToGridX(615, 60) == -1,
               "usable in constant expressions");
 
+namespace {
+
+int32_t blockedCount(const TPlan& Plan) {
+    int32_t N = 0;
+    for (int32_t I = 0; I <= Plan.Width(); ++I)
+        for (int32_t J = 0; J <= Plan.Height(); ++J)
+            N += Plan.IsBlocked(I, J);
+    return N;
+}
+
+// How much of cell (X, Y) the polygon holds: 1 or 0 for a plan's floor and walls.
+long double cellShare(const TPolygon& P, int32_t X, int32_t Y) {
+    TPolygon Cell;
+    Cell.AddPoint(X, Y);
+    Cell.AddPoint(X, Y + 1);
+    Cell.AddPoint(X + 1, Y + 1);
+    Cell.AddPoint(X + 1, Y);
+    Cell.Clip(OpIntersection, &P);
+    return Cell.Area();
+}
+
+} // namespace
+
 TEST(Plan, PixelsToLatticeAndBack) {
     const struct {
         int32_t Pixel, Bound, Grid;
@@ -56,7 +79,7 @@ TEST(Plan, BlockedPointsHaveFourWallCells) {
         EXPECT_EQ(Plan.IsOpen(C.I, C.J),
                   !C.Blocked && C.I >= 0 && C.I <= 3 && C.J >= 0 && C.J <= 2);
     }
-    EXPECT_EQ(Plan.BlockedCount(), 12 - 4); // the four corners of the floor cell are open
+    EXPECT_EQ(blockedCount(Plan), 12 - 4); // the four corners of the floor cell are open
     EXPECT_EQ(Plan.FloorArea(), 1);
     EXPECT_EQ(Plan.WallCount(), 5);
 }
@@ -73,7 +96,7 @@ TEST(Plan, ShippedMaps) {
         EXPECT_EQ(Plan.Width(), C.W);
         EXPECT_EQ(Plan.Height(), C.H);
         EXPECT_EQ(Plan.FloorArea(), C.FloorArea);
-        EXPECT_EQ(Plan.BlockedCount(), C.Blocked);
+        EXPECT_EQ(blockedCount(Plan), C.Blocked);
         EXPECT_EQ(Plan.Obstacles().size(), C.Rectangles);
 
         // The walls are analysed with the outside as floor, whatever the bitmap reads outside.
@@ -82,7 +105,7 @@ TEST(Plan, ShippedMaps) {
         Bitmap.SetOuterColor(WallColor);
         const TPlan FromBitmap(Bitmap);
         EXPECT_EQ(FromBitmap.FloorArea(), C.FloorArea);
-        EXPECT_EQ(FromBitmap.BlockedCount(), C.Blocked);
+        EXPECT_EQ(blockedCount(FromBitmap), C.Blocked);
         const ImageCellMap Map(shippedMap(C.Variant), FloorColor);
         const TPolygonList Outlines = TraceWallOutlines(Map);
         ASSERT_EQ(FromBitmap.WallOutlines().size(), Outlines.size());
@@ -154,4 +177,30 @@ TEST(Plan, DarkFloorIsTheFloorNoRegionLights) {
     }
     EXPECT_TRUE(HintFillsDarkArea(std::nextafter(0.5L, 1.0L)));
     EXPECT_FALSE(HintFillsDarkArea(0.5L));
+}
+
+// Floor that a ring of wall encloses is floor, a wall standing in it wall, for every user of the
+// plan's floor and walls (a map whose floor all reaches the edge has no such outline).
+TEST(Plan, FloorAndWallsFollowTheCellsInsideWallRings) {
+    const std::vector<std::vector<std::string>> Maps = {
+        {"XXX", "X.X", "XXX"},
+        {"........", ".XXXXXX.", ".X....X.", ".X.XX.X.", ".X....X.", ".XXXXXX.", "........"},
+        {"X.", ".X"}, // walls that touch at a corner only
+        {"XX.", "XXX"},
+    };
+    for (const auto& Rows : Maps) {
+        SCOPED_TRACE(Rows[0]);
+        const TPlan Plan(ImageCellMap(imageFromRows(Rows), FloorColor));
+        EXPECT_NEAR(static_cast<double>(Plan.Floor().Area()), Plan.FloorArea(), 1e-9);
+        EXPECT_NEAR(static_cast<double>(Plan.Walls().Area()), Plan.WallCount(), 1e-9);
+        EXPECT_NEAR(static_cast<double>(DarkFloor(Plan, {})->Area()), Plan.FloorArea(), 1e-9);
+        for (int32_t Y = 0; Y < Plan.Height(); ++Y)
+            for (int32_t X = 0; X < Plan.Width(); ++X) {
+                const bool Wall = Rows[size_t(Y)][size_t(X)] == 'X';
+                EXPECT_NEAR(static_cast<double>(cellShare(Plan.Floor(), X, Y)), Wall ? 0 : 1, 1e-9)
+                    << X << "," << Y;
+                EXPECT_NEAR(static_cast<double>(cellShare(Plan.Walls(), X, Y)), Wall ? 1 : 0, 1e-9)
+                    << X << "," << Y;
+            }
+    }
 }

@@ -27,3 +27,20 @@ std::vector<std::string> shippedMapRows(int Variant) {
         if (!Line.empty()) Rows.push_back(Line);
     return Rows;
 }
+
+TestVariant::TestVariant(const std::filesystem::path& Folder, const std::vector<std::string>& Rows)
+    : FTable(Variant1) {
+    std::filesystem::create_directories(Folder);
+    const QImage Map = imageFromRows(Rows);
+    QImage Dark(10 * (Map.width() + 2), 10 * (Map.height() + 2), QImage::Format_ARGB32);
+    QImage Lit(Dark.size(), QImage::Format_ARGB32);
+    Dark.fill(0xFF202830u);
+    Lit.fill(0xFFE0D8A0u);
+    const QImage* Pictures[] = {&Map, &Dark, &Lit};
+    const char* Names[] = {"map.png", "dark.png", "lit.png"};
+    for (size_t I = 0; I < FPaths.size(); ++I) {
+        FPaths[I] = (Folder / Names[I]).string();
+        Pictures[I]->save(QString::fromStdString(FPaths[I]), "PNG");
+        FTable.MapList[I] = FPaths[I].c_str();
+    }
+}

@@ -17,7 +17,8 @@ TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
 }
 
 TIniNameValueTree::~TIniNameValueTree() {
-    if (access_ == Access::ReadWrite) Flush();
+    // Not through the virtual Flush: no override can run on a store being destroyed.
+    if (access_ == Access::ReadWrite) writeFile();
 }
 
 std::string TIniNameValueTree::MakeFullKey(const std::string& Key, int32_t Index,
@@ -157,6 +158,10 @@ void TIniNameValueTree::WriteFloat(const std::string& Key, long double Value, in
 }
 
 bool TIniNameValueTree::Flush() {
+    return writeFile();
+}
+
+bool TIniNameValueTree::writeFile() {
     if (access_ == Access::ReadOnly || fileName_.empty()) return false;
     // Kept once beside the file before it is first written over; without that copy nothing is
     // written.

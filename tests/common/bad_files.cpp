@@ -39,10 +39,19 @@ void linkToDevZero(const fs::path& p) {
     fs::create_symlink("/dev/zero", p);
 }
 
+// The name of a temporary file of a store file: "." name ".tmp-" tail.
+std::string temporaryName(const std::string& name, const std::string& tail = "") {
+    std::string out(1, '.');
+    out += name;
+    out += ".tmp-";
+    out += tail;
+    return out;
+}
+
 // The temporary files of a store file in its folder, whatever their writer.
 std::vector<std::string> temporariesOf(const fs::path& file) {
     std::vector<std::string> out;
-    const std::string head = "." + file.filename().string() + ".tmp-";
+    const std::string head = temporaryName(file.filename().string());
     for (const auto& e : fs::directory_iterator(file.parent_path()))
         if (e.path().filename().string().starts_with(head)) out.push_back(e.path().filename());
     return out;
@@ -113,7 +122,7 @@ std::string manyCommandsStatement(std::string* shown) {
     static const char* const kCommands[] = {"+b", "f=Courier New", "s=18", "-b", "f=Arial", "s=14"};
     std::string text;
     for (int i = 0; i < 100000; ++i) {
-        const std::string word = "w" + std::to_string(i % 10) + " ";
+        const std::string word{'w', static_cast<char>('0' + i % 10), ' '};
         text += word + "{{{" + kCommands[i % 6] + "}}}";
         if (shown) *shown += word;
     }
@@ -285,7 +294,7 @@ std::vector<BadFileCase> makeCases() {
                  storefile::temporaryPrefix(p.data(h, otherTasksAutosave(p)).string(), ended) +
                      "cccccc",
                  "the other task's");
-             h.writeFile(p.data(h, "." + p.store("sav") + ".tmp-dddddd"), "other");
+             h.writeFile(p.data(h, temporaryName(p.store("sav"), "dddddd")), "other");
              EXPECT_EQ(temporariesOf(sav).size(), 4u);
          },
          [](H h, P p) {
@@ -298,9 +307,9 @@ std::vector<BadFileCase> makeCases() {
              std::vector<std::string> kept = temporariesOf(p.data(h, p.store("sav")));
              std::sort(kept.begin(), kept.end());
              ASSERT_EQ(kept.size(), 3u);
-             EXPECT_EQ(kept[0], "." + p.store("sav") + ".tmp-1-aaaaaa");
+             EXPECT_EQ(kept[0], temporaryName(p.store("sav"), "1-aaaaaa"));
              EXPECT_TRUE(kept[1].ends_with("-bbbbbb"));
-             EXPECT_EQ(kept[2], "." + p.store("sav") + ".tmp-dddddd");
+             EXPECT_EQ(kept[2], temporaryName(p.store("sav"), "dddddd"));
              EXPECT_EQ(temporariesOf(p.data(h, otherTasksAutosave(p))).size(), 1u);
              ::close(heldLock);
              heldLock = -1;
@@ -331,21 +340,24 @@ fs::path BadFileProgram::data(const TempHome& home, const std::string& name) con
 }
 
 std::string BadFileProgram::workText(std::size_t count) const {
-    std::string text;
-    if (isKesta()) {
-        text = "[/points/]\r\ncount=" + std::to_string(count) + "\r\n";
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string n = std::to_string(i + 1);
-            text += "x_pos#" + n + "=" + std::to_string(items[i].first) + "\r\ny_pos#" + n + "=" +
-                    std::to_string(items[i].second) + "\r\n";
+    std::string text = isKesta() ? "[/points/]\r\ncount=" : "[/]\r\nvertices=";
+    text += std::to_string(count);
+    text += "\r\n";
+    const auto entry = [&text](const char* key, std::size_t index, int32_t value) {
+        text += key;
+        if (index != 0) {
+            text += '#';
+            text += std::to_string(index);
         }
-        return text;
-    }
-    text = "[/]\r\nvertices=" + std::to_string(count) + "\r\n";
+        text += '=';
+        text += std::to_string(value);
+        text += "\r\n";
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string suffix = i == 0 ? "" : "#" + std::to_string(i);
-        text += "x" + suffix + "=" + std::to_string(items[i].first) + "\r\ny" + suffix + "=" +
-                std::to_string(items[i].second) + "\r\n";
+        const auto [x, y] = items[i % items.size()];
+        const std::size_t index = isKesta() ? i + 1 : i;
+        entry(isKesta() ? "x_pos" : "x", index, x);
+        entry(isKesta() ? "y_pos" : "y", index, y);
     }
     return text;
 }
@@ -353,7 +365,7 @@ std::string BadFileProgram::workText(std::size_t count) const {
 void BadFileProgram::writeWork(TNameValueTree& store, std::size_t count) const {
     store.WriteInteger(isKesta() ? "points/count" : "vertices", static_cast<int32_t>(count), 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [x, y] = items[i];
+        const auto [x, y] = items[i % items.size()];
         if (isKesta()) {
             store.WriteInteger("points/x_pos", x, static_cast<int32_t>(i + 1));
             store.WriteInteger("points/y_pos", y, static_cast<int32_t>(i + 1));

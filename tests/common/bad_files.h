@@ -43,8 +43,8 @@ struct BadFileProgram {
     // A text the task's localisation holds and its window shows.
     std::string captionKey() const { return isKesta() ? "/form/caption" : "title"; }
 
-    // The first `count` items as the program stores its work (point set or light set): the
-    // store text of their section, and the same written into a store.
+    // `count` items (the two above, again and again) as the program stores its work (point set
+    // or light set): the store text of their section, and the same written into a store.
     std::string workText(std::size_t count) const;
     void writeWork(TNameValueTree& store, std::size_t count) const;
     // How many items a store says it holds; -1 when it says nothing readable.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include "QORAPI.h"
 #include "codepage.h"
 #include "store_file.h"
+#include "uiseam.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +133,37 @@ std::string manyCommandsStatement(std::string* shown) {
 
 using P = const BadFileProgram&;
 using H = const TempHome&;
+
+constexpr std::size_t kMillion = 1000000;
+
+// The inodes of the autosave [0] and the record [1] as a case prepared them.
+ino_t keptInodes[2] = {};
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The message boxes after a new record: in a window, one error box with the task's own text
+// when the record did not reach its file, else none but Kesta1's congratulation. The task start
+// alone shows none.
+void expectRecordMessages(H h, P p, bool stored) {
+    std::vector<std::string> keys;
+    if (p.window && !stored)
+        keys.push_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed");
+    if (p.window && stored && p.isKesta()) keys.push_back("/messages/newRecord");
+    const std::vector<uiseam::Shown> boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), keys.size());
+    const auto texts = readOnly(h.cwd() / p.taskTexts());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, texts->ReadString(keys[i], "<none>", 0));
+        EXPECT_EQ(boxes[i].flags & shell::MB_ICONMASK,
+                  stored ? shell::MB_ICONINFORMATION : shell::MB_ICONERROR);
+        if (p.isKesta()) {
+            EXPECT_EQ(boxes[i].caption, texts->ReadString("/form/caption", "<none>", 0));
+        }
+    }
+}
 
 std::vector<BadFileCase> makeCases() {
     std::vector<BadFileCase> cases;
@@ -329,6 +362,108 @@ std::vector<BadFileCase> makeCases() {
                          EXPECT_EQ(helpShownText(), shown);
                      },
                      [](H, P) {}});
+
+    // A per-user folder that takes no new file (the user may not write it) while the store files
+    // in it may be written: the record and the autosave are written in place. Root may write
+    // anywhere, so the folder's refusal is injected.
+    cases.push_back({.name = "ReadOnlyFolderWithWritableStores",
+                     .prepare =
+                         [](H h, P p) {
+                             for (const char* ext : {"rec", "sav"}) {
+                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                                 keptInodes[ext == std::string("rec")] =
+                                     inodeOf(p.data(h, p.store(ext)));
+                             }
+                             storefile::injectedFaults() = {EACCES, 0};
+                         },
+                     .started =
+                         [](H, P p) {
+                             ASSERT_NE(GetRecordStore(), nullptr);
+                             ASSERT_NE(GetAutosaveStore(), nullptr);
+                             EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
+                         },
+                     .ended =
+                         [](H h, P p) {
+                             storefile::injectedFaults() = {};
+                             const auto record = readOnly(p.data(h, p.store("rec")));
+                             const auto autosave = readOnly(p.data(h, p.store("sav")));
+                             // The new record, and the same work in the autosave.
+                             const int32_t n = p.workCount(*record);
+                             EXPECT_GT(n, 1);
+                             EXPECT_EQ(p.workCount(*autosave), n);
+                             for (int32_t i = 0; i < n; ++i)
+                                 EXPECT_EQ(p.workColumn(*record, std::size_t(i)),
+                                           p.workColumn(*autosave, std::size_t(i)))
+                                     << i;
+                             for (const auto* s : {record.get(), autosave.get()})
+                                 EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), p.level);
+                             // Written in place: the same files, nothing beside them, no new file
+                             // made.
+                             EXPECT_EQ(inodeOf(p.data(h, p.store("rec"))), keptInodes[1]);
+                             EXPECT_EQ(inodeOf(p.data(h, p.store("sav"))), keptInodes[0]);
+                             EXPECT_TRUE(temporariesOf(p.data(h, p.store("rec"))).empty());
+                             EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
+                             EXPECT_FALSE(fs::exists(p.data(h, p.store("set"))));
+                             EXPECT_FALSE(fs::exists(p.data(h, p.store("stat"))));
+                             expectRecordMessages(h, p, true);
+                         },
+                     .newRecord = true});
+
+    // The same folder over a full disk: nothing can be written, so the old files stay whole and
+    // the player is told once that the record was not stored.
+    cases.push_back({.name = "FullDiskUnderAReadOnlyFolder",
+                     .prepare =
+                         [](H h, P p) {
+                             for (const char* ext : {"rec", "sav"})
+                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                             storefile::injectedFaults() = {EACCES, ENOSPC};
+                         },
+                     .started = [](H, P) { ASSERT_NE(GetRecordStore(), nullptr); },
+                     .ended =
+                         [](H h, P p) {
+                             storefile::injectedFaults() = {};
+                             for (const char* ext : {"rec", "sav"})
+                                 EXPECT_EQ(readFile(p.data(h, p.store(ext))), p.workText(1)) << ext;
+                             expectRecordMessages(h, p, false);
+                         },
+                     .newRecord = true});
+
+    // A million entries (20 MB) whose count says so, in the record and in the autosave. Kesta1
+    // takes nothing of a count beyond its field's; the lighting programs read no more entries
+    // than their field has points and take the two distinct lights among them.
+    for (const char* ext : {"rec", "sav"}) {
+        const bool record = ext == std::string("rec");
+        const auto bigStore = [](P p) {
+            return "[/etc/]\r\nlevel=" + std::to_string(p.level) + "\r\n\r\n" +
+                   p.workText(kMillion) + "\r\n";
+        };
+        cases.push_back(
+            {.name = std::string(record ? "Record" : "Autosave") + "OfAMillionEntries",
+             .prepare = [=](H h, P p) { h.writeFile(p.data(h, p.store(ext)), bigStore(p)); },
+             .started =
+                 [=](H, P p) {
+                     const TNameValueTree* s = record ? GetRecordStore() : GetAutosaveStore();
+                     ASSERT_NE(s, nullptr);
+                     EXPECT_EQ(p.workColumn(*s, kMillion - 1), p.items[(kMillion - 1) % 2].first);
+                 },
+             .ended =
+                 [=](H h, P p) {
+                     const fs::path file = p.data(h, p.store(ext));
+                     if (record) {
+                         // No record taken, and the file written back as it was.
+                         EXPECT_TRUE(readFile(file) == bigStore(p));
+                         return;
+                     }
+                     const auto autosave = readOnly(file);
+                     const int32_t taken = p.window && !p.isKesta() ? 2 : 1;
+                     EXPECT_EQ(p.workCount(*autosave), taken);
+                     EXPECT_EQ(p.workColumn(*autosave, 0), p.items[0].first);
+                     // Entries beyond the count stay.
+                     EXPECT_EQ(p.workColumn(*autosave, kMillion - 1),
+                               p.items[(kMillion - 1) % 2].first);
+                     EXPECT_EQ(autosave->ReadInteger("/etc/level", 0, 0), p.level);
+                 }});
+    }
     return cases;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "codepage.h"
+#include "store_file.h"
 
 namespace {
 
@@ -96,7 +97,10 @@ uint32_t sortKey(uint32_t hash) {
 template <class Entry> void sortByKey(std::vector<Entry>& entries) {
     constexpr int kBits = 11;
     constexpr uint32_t kBuckets = 1u << kBits;
-    std::vector<Entry> other(entries.size());
+    std::vector<Entry> other;
+    other.reserve(entries.size());
+    storefile::preferLargePages(other.data(), other.capacity() * sizeof(Entry));
+    other.resize(entries.size());
     std::array<std::array<uint32_t, kBuckets + 1>, 2> counts{};
     for (const Entry& e : entries) {
         ++counts[0][(sortKey(e.hash) & (kBuckets - 1)) + 1];
@@ -173,9 +177,11 @@ IniDocument IniDocument::parse(std::string&& text) {
     // Room for every line at once where lines end in LF (a file of CR alone grows as it goes).
     const std::size_t estimate = 1 + countOf(all, '\n');
     doc.lines_.reserve(estimate);
+    storefile::preferLargePages(doc.lines_.data(), doc.lines_.capacity() * sizeof(Line));
 
     std::vector<HashPosition> named; // the current section's lines with "="
     named.reserve(estimate);
+    storefile::preferLargePages(named.data(), named.capacity() * sizeof(HashPosition));
     const auto finishSection = [&] {
         if (doc.sections_.empty()) return;
         Section& s = doc.sections_.back();

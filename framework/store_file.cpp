@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,7 +221,10 @@ std::optional<std::string> read(const std::string& fileName) {
     }
     // Read straight into the text (one byte more than the size, to see the end at once); a file
     // that grows while it is read is bounded all the same.
-    std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    preferLargePages(data.data(), data.capacity());
+    data.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t size = 0;
     for (;;) {
         if (size == data.size()) {
@@ -288,6 +292,16 @@ void removeStaleTemporaries(const std::string& fileName) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+void preferLargePages(const void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kLarge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kLarge - 1);
+    // Only advice: where large pages are off or unknown, nothing changes.
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 InjectedFaults& injectedFaults() {

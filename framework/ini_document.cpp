@@ -87,32 +87,52 @@ uint32_t lengthOf(std::string_view s) {
 }
 
 // The part of a hash that the parsed lines are sorted by: 22 bits leave few names of one key
-// even among millions, and take two counting passes of 11 bits each.
+// even among millions.
 constexpr int kKeyShift = 10;
 uint32_t sortKey(uint32_t hash) {
     return hash >> kKeyShift;
 }
 
-// Sorts by key, keeping the order of equal keys.
+// Sorts by key (entries of one key in any order). A long list goes into buckets by the leading
+// half of the key first, in place, so that no second list of its size is made; then each bucket,
+// small enough for the cache, by the other half through a buffer of its own size.
 template <class Entry> void sortByKey(std::vector<Entry>& entries) {
-    constexpr int kBits = 11;
-    constexpr uint32_t kBuckets = 1u << kBits;
-    std::vector<Entry> other;
-    other.reserve(entries.size());
-    storefile::preferLargePages(other.data(), other.capacity() * sizeof(Entry));
-    other.resize(entries.size());
-    std::array<std::array<uint32_t, kBuckets + 1>, 2> counts{};
-    for (const Entry& e : entries) {
-        ++counts[0][(sortKey(e.hash) & (kBuckets - 1)) + 1];
-        ++counts[1][(sortKey(e.hash) >> kBits) + 1];
+    constexpr int kLowBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kLowBits; // of either half
+    const auto low = [](const Entry& e) { return sortKey(e.hash) & (kBuckets - 1); };
+    const auto high = [](const Entry& e) { return sortKey(e.hash) >> kLowBits; };
+    if (entries.size() < 4 * kBuckets) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return sortKey(a.hash) < sortKey(b.hash); });
+        return;
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        auto& start = counts[static_cast<std::size_t>(pass)];
-        for (std::size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        for (const Entry& e : entries)
-            other[start[(sortKey(e.hash) >> (kBits * pass)) & (kBuckets - 1)]++] = e;
-        entries.swap(other);
+    std::vector<uint32_t> start(kBuckets + 1);
+    for (const Entry& e : entries)
+        ++start[high(e) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b)
+        start[b] += start[b - 1];
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    // Each entry out of place goes home, taking out the one there, until the round closes.
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        while (next[b] < start[b + 1]) {
+            Entry e = entries[next[b]];
+            for (std::size_t d = high(e); d != b; d = high(e))
+                std::swap(e, entries[next[d]++]);
+            entries[next[b]++] = e;
+        }
+    }
+    std::vector<Entry> bucket;
+    std::vector<uint32_t> at(kBuckets + 1);
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        const auto first = entries.begin() + start[b], last = entries.begin() + start[b + 1];
+        bucket.assign(first, last);
+        std::fill(at.begin(), at.end(), 0);
+        for (const Entry& e : bucket)
+            ++at[low(e) + 1];
+        for (std::size_t k = 1; k <= kBuckets; ++k)
+            at[k] += at[k - 1];
+        for (const Entry& e : bucket)
+            first[at[low(e)]++] = e;
     }
 }
 
@@ -220,7 +240,7 @@ IniDocument IniDocument::parse(std::string&& text) {
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             finishSection();
             const std::string_view name = trim(line.substr(1, line.size() - 2));
-            doc.appendSection({offset(name), 0, lengthOf(name) | kNoEquals, 0}, foldedHash(name));
+            doc.appendSection({offset(name), lengthOf(name) | kNoEquals, 0}, foldedHash(name));
             doc.sections_.back().first = static_cast<uint32_t>(doc.lines_.size());
             continue;
         }
@@ -231,9 +251,9 @@ IniDocument IniDocument::parse(std::string&& text) {
             const std::string_view name = trim(line.substr(0, at));
             const std::string_view value = trim(line.substr(at + 1));
             named.push_back({foldedHash(name), section.parsed});
-            doc.lines_.push_back({offset(name), offset(value), lengthOf(name), lengthOf(value)});
+            doc.lines_.push_back({offset(name), lengthOf(name), lengthOf(value)});
         } else {
-            doc.lines_.push_back({offset(line), 0, lengthOf(line) | kNoEquals, 0});
+            doc.lines_.push_back({offset(line), lengthOf(line) | kNoEquals, 0});
         }
         ++section.parsed;
     }
@@ -279,7 +299,15 @@ std::string_view IniDocument::nameOf(const Line& l) const {
 std::string_view IniDocument::valueOf(const Line& l) const {
     if (l.nameLength & kOwned)
         return std::string_view(owned_[l.name]).substr(l.nameLength & kLengthMask, l.valueLength);
-    return std::string_view(text_).substr(l.value, l.valueLength);
+    if (l.valueLength == 0) return {};
+    // After the name only blanks up to the "=", after it only blanks up to the value.
+    std::size_t at = l.name + (l.nameLength & kLengthMask);
+    while (text_[at] != '=')
+        ++at;
+    do
+        ++at;
+    while (byteOf(text_[at]) <= 32);
+    return std::string_view(text_).substr(at, l.valueLength);
 }
 
 std::string_view IniDocument::sectionName(std::size_t section) const {
@@ -318,14 +346,16 @@ std::optional<uint32_t> IniDocument::findLine(const Section& s, std::string_view
             if (same(p)) return p;
         return std::nullopt;
     }
+    // The entries of one key are in no order: the last line of the name is the highest.
     const uint32_t key = sortKey(hash);
     auto it =
-        std::upper_bound(s.sorted.begin(), s.sorted.end(), key,
-                         [](uint32_t k, const HashPosition& e) { return k < sortKey(e.hash); });
-    // Positions rise within one key: the last line of the name is met first.
-    while (it != s.sorted.begin() && sortKey((--it)->hash) == key)
-        if (it->hash == hash && same(it->position)) return it->position;
-    return std::nullopt;
+        std::lower_bound(s.sorted.begin(), s.sorted.end(), key,
+                         [](const HashPosition& e, uint32_t k) { return sortKey(e.hash) < k; });
+    std::optional<uint32_t> last;
+    for (; it != s.sorted.end() && sortKey(it->hash) == key; ++it)
+        if (it->hash == hash && (!last || it->position > *last) && same(it->position))
+            last = it->position;
+    return last;
 }
 
 void IniDocument::appendSection(Line title, uint32_t hash) {
@@ -340,7 +370,7 @@ IniDocument::Line IniDocument::ownLine(std::string_view name, std::string_view v
                                        bool hasEquals) {
     const uint32_t nameLength = lengthOf(name), valueLength = lengthOf(value);
     owned_.push_back(joined(name, value));
-    return {static_cast<uint32_t>(owned_.size() - 1), 0,
+    return {static_cast<uint32_t>(owned_.size() - 1),
             nameLength | kOwned | (hasEquals ? 0 : kNoEquals), valueLength};
 }
 

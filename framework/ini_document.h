@@ -44,10 +44,10 @@ public:
 
 private:
     // A piece of text, or a line: in text_ or, when owned, in owned_[name] (name and value one
-    // after the other). The flags ride in the top bits of nameLength.
+    // after the other). A parsed line's value is found again after its "="; the flags ride in
+    // the top bits of nameLength.
     struct Line {
         uint32_t name = 0;
-        uint32_t value = 0;
         uint32_t nameLength = 0;
         uint32_t valueLength = 0;
     };
@@ -77,10 +77,10 @@ private:
         Line title;         // its name, as a line without value
         uint32_t first = 0; // its parsed lines: lines_[first, first + parsed)
         uint32_t parsed = 0;
-        // The parsed lines with "=" by the leading bits of the hashes of their folded names,
-        // positions rising within one key: sorted once, so that a parsed file of millions of
-        // lines is indexed in a few passes over memory instead of a random access per line.
-        // Empty for a few lines, which are looked through instead.
+        // The parsed lines with "=" by the leading bits of the hashes of their folded names:
+        // sorted once, so that a parsed file of millions of lines is indexed in a few passes over
+        // memory instead of a random access per line. Empty for a few lines, which are looked
+        // through instead.
         std::vector<HashPosition> sorted;
         std::vector<Line> added; // lines written after parsing, after the parsed ones
         NameIndex addedIndex;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -531,9 +532,10 @@ TEST(StoreDocument, LookupsInBigSectionsFindTheLastLineOfEachName) {
         bool hasEquals = true;
     };
     std::vector<Model> big;
-    // Names that repeat in other letter cases (Cyrillic too: 0xE0 is the small letter of 0xC0),
-    // lines without "=", and names whose hashes are near.
-    for (int i = 0; i < 1500; ++i) {
+    // Enough lines for the index of a long section: names that repeat in other letter cases
+    // (Cyrillic too: 0xE0 is the small letter of 0xC0), lines without "=", names whose hashes
+    // are near.
+    for (int i = 0; i < 9000; ++i) {
         const std::string n = std::to_string(i % 600);
         big.push_back({(i % 3 ? "k#" : "K#") + n, "v" + std::to_string(i)});
         if (i % 7 == 0) big.push_back({"\xE0" + n, "low" + std::to_string(i)});
@@ -552,22 +554,29 @@ TEST(StoreDocument, LookupsInBigSectionsFindTheLastLineOfEachName) {
         IniDocument::parse(sectionText("/small/", firstSmall) + sectionText("/big/", big) +
                            sectionText("/SMALL/", lastSmall));
 
-    const auto expected = [](const std::vector<Model>& lines, const std::string& name) {
-        std::optional<std::string> found;
+    // What a lookup must give: the value of the last line of each folded name.
+    const auto lastValues = [](const std::vector<Model>& lines) {
+        std::map<std::string, std::string> last;
         for (const Model& l : lines)
-            if (l.hasEquals && cp1251::upperCase(l.name) == cp1251::upperCase(name))
-                found = l.value;
-        return found;
+            if (l.hasEquals) last[cp1251::upperCase(l.name)] = l.value;
+        return last;
+    };
+    const auto expected = [](const std::map<std::string, std::string>& last,
+                             const std::string& name) -> std::optional<std::string> {
+        const auto it = last.find(cp1251::upperCase(name));
+        if (it == last.end()) return std::nullopt;
+        return it->second;
     };
     const auto expectAll = [&](const char* when) {
+        const auto inBig = lastValues(big), inSmall = lastValues(lastSmall);
         for (int i = 0; i < 620; ++i) {
             const std::string n = std::to_string(i);
             for (const std::string& name :
                  {"k#" + n, "K#" + n, "\xC0" + n, "\xE0" + n, "text line " + n})
-                EXPECT_EQ(doc.find("/BIG/", name), expected(big, name)) << when << ": " << name;
+                EXPECT_EQ(doc.find("/BIG/", name), expected(inBig, name)) << when << ": " << name;
         }
         for (const char* name : {"a", "b", "c", "new"})
-            EXPECT_EQ(doc.find("/small/", name), expected(lastSmall, name)) << when << ": " << name;
+            EXPECT_EQ(doc.find("/small/", name), expected(inSmall, name)) << when << ": " << name;
     };
     expectAll("as read");
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -16,14 +17,13 @@
 #include "QORAPI.h"
 #include "codepage.h"
 #include "store_file.h"
+#include "uiseam.h"
 
 namespace fs = std::filesystem;
 
 namespace qortest {
 
 namespace {
-
-const std::string kOldAutosave = "[/points/]\r\ncount=1\r\nx_pos#1=26\r\ny_pos#1=26\r\n";
 
 std::unique_ptr<TIniNameValueTree> readOnly(const fs::path& p) {
     return std::make_unique<TIniNameValueTree>(p.string(), TIniNameValueTree::Access::ReadOnly);
@@ -41,13 +41,27 @@ void linkToDevZero(const fs::path& p) {
     fs::create_symlink("/dev/zero", p);
 }
 
+// The name of a temporary file of a store file: "." name ".tmp-" tail.
+std::string temporaryName(const std::string& name, const std::string& tail = "") {
+    std::string out(1, '.');
+    out += name;
+    out += ".tmp-";
+    out += tail;
+    return out;
+}
+
 // The temporary files of a store file in its folder, whatever their writer.
 std::vector<std::string> temporariesOf(const fs::path& file) {
     std::vector<std::string> out;
-    const std::string head = "." + file.filename().string() + ".tmp-";
+    const std::string head = temporaryName(file.filename().string());
     for (const auto& e : fs::directory_iterator(file.parent_path()))
         if (e.path().filename().string().starts_with(head)) out.push_back(e.path().filename());
     return out;
+}
+
+// The autosave of the other task in the same per-user folder.
+std::string otherTasksAutosave(const BadFileProgram& p) {
+    return p.isKesta() ? "Brivo.sav" : "kesta.sav";
 }
 
 std::string helpShownText() {
@@ -56,8 +70,8 @@ std::string helpShownText() {
 }
 
 // The task texts with a statement of their own: a later section of a name wins.
-void setStatement(const TempHome& home, const std::string& text) {
-    const fs::path loc = home.cwd() / "kesta-1.loc";
+void setStatement(const TempHome& home, const BadFileProgram& p, const std::string& text) {
+    const fs::path loc = home.cwd() / p.taskTexts();
     home.writeFile(loc, readFile(loc) + "\r\n[/help/]\r\nstatement=" + text + "\r\n");
 }
 
@@ -69,17 +83,13 @@ pid_t endedPid() {
     return pid;
 }
 
-// Flushes a big store onto file again and again in a child and kills it with SIGKILL while its
-// temporary file is there; true when the kill left one behind.
-bool killMidWrite(const fs::path& file) {
+// Flushes a big store of the program's work onto file again and again in a child and kills it
+// with SIGKILL while its temporary file is there; true when the kill left one behind.
+bool killMidWrite(const fs::path& file, const BadFileProgram& p) {
     const pid_t pid = fork();
     if (pid == 0) {
         TIniNameValueTree s(file.string());
-        s.WriteInteger("points/count", 2, 0);
-        for (int i = 1; i <= 2; ++i) {
-            s.WriteInteger("points/x_pos", 26, i);
-            s.WriteInteger("points/y_pos", 26 + 65 * (i - 1), i);
-        }
+        p.writeWork(s, 2);
         for (int i = 1; i <= 150000; ++i)
             s.WriteString("/padding/line", std::string(40, 'p'), i);
         for (;;)
@@ -114,133 +124,167 @@ std::string manyCommandsStatement(std::string* shown) {
     static const char* const kCommands[] = {"+b", "f=Courier New", "s=18", "-b", "f=Arial", "s=14"};
     std::string text;
     for (int i = 0; i < 100000; ++i) {
-        const std::string word = "w" + std::to_string(i % 10) + " ";
+        const std::string word{'w', static_cast<char>('0' + i % 10), ' '};
         text += word + "{{{" + kCommands[i % 6] + "}}}";
         if (shown) *shown += word;
     }
     return text;
 }
 
+using P = const BadFileProgram&;
+using H = const TempHome&;
+
+constexpr std::size_t kMillion = 1000000;
+
+// The inodes of the autosave [0] and the record [1] as a case prepared them.
+ino_t keptInodes[2] = {};
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The message boxes after a new record: in a window, one error box with the task's own text
+// when the record did not reach its file, else none but Kesta1's congratulation. The task start
+// alone shows none.
+void expectRecordMessages(H h, P p, bool stored) {
+    std::vector<std::string> keys;
+    if (p.window && !stored)
+        keys.push_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed");
+    if (p.window && stored && p.isKesta()) keys.push_back("/messages/newRecord");
+    const std::vector<uiseam::Shown> boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), keys.size());
+    const auto texts = readOnly(h.cwd() / p.taskTexts());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, texts->ReadString(keys[i], "<none>", 0));
+        EXPECT_EQ(boxes[i].flags & shell::MB_ICONMASK,
+                  stored ? shell::MB_ICONINFORMATION : shell::MB_ICONERROR);
+        if (p.isKesta()) {
+            EXPECT_EQ(boxes[i].caption, texts->ReadString("/form/caption", "<none>", 0));
+        }
+    }
+}
+
 std::vector<BadFileCase> makeCases() {
     std::vector<BadFileCase> cases;
 
-    cases.push_back({"FifoAsTheAutosave",
-                     [](const TempHome& h) { makeFifo(kestaData(h, "kesta.sav")); },
-                     [](const TempHome&) {
+    cases.push_back({"FifoAsTheAutosave", [](H h, P p) { makeFifo(p.data(h, p.store("sav"))); },
+                     [](H, P) {
                          EXPECT_EQ(GetAutosaveStore(), nullptr);
                          EXPECT_NE(GetRecordStore(), nullptr);
                          EXPECT_NE(GetSettingsStore(), nullptr);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(fs::is_fifo(kestaData(h, "kesta.sav")));
-                         EXPECT_TRUE(temporariesOf(kestaData(h, "kesta.sav")).empty());
+                     [](H h, P p) {
+                         EXPECT_TRUE(fs::is_fifo(p.data(h, p.store("sav"))));
+                         EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
                      }});
 
-    cases.push_back(
-        {"FifoAsTheTaskTexts", [](const TempHome& h) { makeFifo(h.cwd() / "kesta-1.loc"); },
-         [](const TempHome&) {
-             EXPECT_EQ(GetTaskLocalization()->Lookup("/form/caption"), " - ");
-             EXPECT_EQ(helpShownText(), " - ");
-             // The common texts are read all the same.
-             EXPECT_NE(frameworkState().CommonLocalization->Lookup("/help/closebutton"), " - ");
-         },
-         [](const TempHome& h) { EXPECT_TRUE(fs::is_fifo(h.cwd() / "kesta-1.loc")); }});
+    cases.push_back({"FifoAsTheTaskTexts", [](H h, P p) { makeFifo(h.cwd() / p.taskTexts()); },
+                     [](H, P p) {
+                         EXPECT_EQ(GetTaskLocalization()->Lookup(p.captionKey()), " - ");
+                         EXPECT_EQ(helpShownText(), " - ");
+                         // The common texts are read all the same.
+                         EXPECT_NE(frameworkState().CommonLocalization->Lookup("/help/closebutton"),
+                                   " - ");
+                     },
+                     [](H h, P p) { EXPECT_TRUE(fs::is_fifo(h.cwd() / p.taskTexts())); }});
 
     cases.push_back({"LinkToDevZeroAsTheSettings",
-                     [](const TempHome& h) { linkToDevZero(kestaData(h, "kesta.set")); },
-                     [](const TempHome&) {
+                     [](H h, P p) { linkToDevZero(p.data(h, p.store("set"))); },
+                     [](H, P) {
                          EXPECT_EQ(GetSettingsStore(), nullptr);
                          EXPECT_NE(GetAutosaveStore(), nullptr);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(fs::is_symlink(kestaData(h, "kesta.set")));
-                         EXPECT_EQ(fs::read_symlink(kestaData(h, "kesta.set")), "/dev/zero");
+                     [](H h, P p) {
+                         EXPECT_TRUE(fs::is_symlink(p.data(h, p.store("set"))));
+                         EXPECT_EQ(fs::read_symlink(p.data(h, p.store("set"))), "/dev/zero");
                      }});
 
-    cases.push_back(
-        {"LinkToDevZeroAsTheCommonTexts",
-         [](const TempHome& h) { linkToDevZero(h.cwd() / "QOR-2009-1.loc"); },
-         [](const TempHome&) {
-             EXPECT_EQ(frameworkState().CommonLocalization->Lookup("/help/closebutton"), " - ");
-             EXPECT_EQ(frameworkState().Filter, " - |*.qor-kesta| - |*.*");
-             EXPECT_NE(GetTaskLocalization()->Lookup("/form/caption"), " - ");
-         },
-         [](const TempHome& h) { EXPECT_TRUE(fs::is_symlink(h.cwd() / "QOR-2009-1.loc")); }});
+    cases.push_back({"LinkToDevZeroAsTheCommonTexts",
+                     [](H h, P p) { linkToDevZero(h.cwd() / p.commonTexts()); },
+                     [](H, P p) {
+                         EXPECT_EQ(frameworkState().CommonLocalization->Lookup("/help/closebutton"),
+                                   " - ");
+                         EXPECT_EQ(frameworkState().Filter, " - |*.qor-" + p.task + "| - |*.*");
+                         EXPECT_NE(GetTaskLocalization()->Lookup(p.captionKey()), " - ");
+                     },
+                     [](H h, P p) { EXPECT_TRUE(fs::is_symlink(h.cwd() / p.commonTexts())); }});
 
     cases.push_back({"RecordAboveTheSizeBound",
-                     [](const TempHome& h) {
+                     [](H h, P p) {
                          // Sparse: the size without the disk space.
-                         h.writeFile(kestaData(h, "kesta.rec"), "[/etc/]\r\nlevel=1\r\n");
-                         fs::resize_file(kestaData(h, "kesta.rec"), storefile::MaxBytes + 1);
+                         h.writeFile(p.data(h, p.store("rec")), "[/etc/]\r\nlevel=1\r\n");
+                         fs::resize_file(p.data(h, p.store("rec")), storefile::MaxBytes + 1);
                      },
-                     [](const TempHome&) {
+                     [](H, P) {
                          EXPECT_EQ(GetRecordStore(), nullptr);
                          EXPECT_NE(GetAutosaveStore(), nullptr);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_EQ(fs::file_size(kestaData(h, "kesta.rec")),
+                     [](H h, P p) {
+                         EXPECT_EQ(fs::file_size(p.data(h, p.store("rec"))),
                                    storefile::MaxBytes + 1);
-                         EXPECT_TRUE(temporariesOf(kestaData(h, "kesta.rec")).empty());
+                         EXPECT_TRUE(temporariesOf(p.data(h, p.store("rec"))).empty());
                      }});
 
     cases.push_back({"AutosaveThroughAChainOfTwoLinks",
-                     [](const TempHome& h) {
-                         h.writeFile(h.root() / "elsewhere" / "work.ini", kOldAutosave);
-                         fs::create_directories(kestaData(h));
+                     [](H h, P p) {
+                         h.writeFile(h.root() / "elsewhere" / "work.ini", p.workText(1));
+                         fs::create_directories(p.data(h));
                          fs::create_symlink(h.root() / "elsewhere" / "work.ini",
-                                            kestaData(h, "second.link"));
-                         fs::create_symlink("second.link", kestaData(h, "kesta.sav"));
+                                            p.data(h, "second.link"));
+                         fs::create_symlink("second.link", p.data(h, p.store("sav")));
                      },
-                     [](const TempHome&) {
+                     [](H, P p) {
                          ASSERT_NE(GetAutosaveStore(), nullptr);
-                         EXPECT_EQ(GetAutosaveStore()->ReadInteger("points/count", 0, 0), 1);
+                         EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(fs::is_symlink(kestaData(h, "kesta.sav")));
-                         EXPECT_TRUE(fs::is_symlink(kestaData(h, "second.link")));
+                     [](H h, P p) {
+                         EXPECT_TRUE(fs::is_symlink(p.data(h, p.store("sav"))));
+                         EXPECT_TRUE(fs::is_symlink(p.data(h, "second.link")));
                          const fs::path final = h.root() / "elsewhere" / "work.ini";
                          EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(final)));
-                         EXPECT_EQ(readOnly(final)->ReadInteger("/etc/level", 0, 0), 1);
-                         EXPECT_EQ(readOnly(final)->ReadInteger("points/count", 0, 0), 1);
+                         EXPECT_EQ(readOnly(final)->ReadInteger("/etc/level", 0, 0), p.level);
+                         EXPECT_EQ(p.workCount(*readOnly(final)), 1);
                      }});
 
     for (const char* ext : {"sav", "rec"}) {
-        const std::string file = std::string("kesta.") + ext;
-        const std::string bytes = std::string("[/etc/]\r\nlevel=1\r\n\0", 19) +
-                                  "[/points/]\r\ncount=2\r\nx_pos#1=26\r\ny_pos#1=26\r\n"
-                                  "x_pos#2=26\r\ny_pos#2=91\r\n";
-        cases.push_back(
-            {std::string("NulHalfWayThroughThe") +
-                 (ext == std::string("sav") ? "Autosave" : "Record"),
-             [=](const TempHome& h) { h.writeFile(kestaData(h, file), bytes); },
-             [=](const TempHome&) {
-                 TNameValueTree* s = file == "kesta.sav" ? GetAutosaveStore() : GetRecordStore();
-                 ASSERT_NE(s, nullptr);
-                 // Read up to the NUL (the program may have written its empty field since).
-                 EXPECT_EQ(s->ReadInteger("points/x_pos", -1, 2), -1);
-                 EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), 1);
-             },
-             [=](const TempHome& h) {
-                 // The file as it was, once, beside the one written over it.
-                 EXPECT_EQ(readFile(kestaData(h, file + ".bak")), bytes);
-                 const std::string now = readFile(kestaData(h, file));
-                 EXPECT_EQ(now.find('\0'), std::string::npos);
-                 EXPECT_EQ(readOnly(kestaData(h, file))->ReadInteger("/etc/level", 0, 0), 1);
-                 EXPECT_TRUE(temporariesOf(kestaData(h, file)).empty());
-             }});
+        const bool autosave = ext == std::string("sav");
+        const auto bytes = [](P p) {
+            return "[/etc/]\r\nlevel=" + std::to_string(p.level) + "\r\n" + std::string(1, '\0') +
+                   p.workText(2);
+        };
+        cases.push_back({std::string("NulHalfWayThroughThe") + (autosave ? "Autosave" : "Record"),
+                         [=](H h, P p) { h.writeFile(p.data(h, p.store(ext)), bytes(p)); },
+                         [=](H, P p) {
+                             TNameValueTree* s = autosave ? GetAutosaveStore() : GetRecordStore();
+                             ASSERT_NE(s, nullptr);
+                             // Read up to the NUL (the program may have written its empty work
+                             // since).
+                             EXPECT_EQ(p.workColumn(*s, 1), -1);
+                             EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), p.level);
+                         },
+                         [=](H h, P p) {
+                             const fs::path file = p.data(h, p.store(ext));
+                             // The file as it was, once, beside the one written over it.
+                             EXPECT_EQ(readFile(file.string() + ".bak"), bytes(p));
+                             const std::string now = readFile(file);
+                             EXPECT_EQ(now.find('\0'), std::string::npos);
+                             EXPECT_EQ(readOnly(file)->ReadInteger("/etc/level", 0, 0), p.level);
+                             EXPECT_TRUE(temporariesOf(file).empty());
+                         }});
     }
 
     cases.push_back(
         {"AWriteMeetingTheFileSizeLimit",
-         [](const TempHome& h) {
-             h.writeFile(kestaData(h, "kesta.sav"), kOldAutosave);
+         [](H h, P p) {
+             h.writeFile(p.data(h, p.store("sav")), p.workText(1));
              // The program's own disposition, inherited: no handler of the test's.
              const pid_t pid = fork();
              ASSERT_GE(pid, 0);
              if (pid == 0) {
                  rlimit lim{4096, 4096};
                  setrlimit(RLIMIT_FSIZE, &lim);
-                 TIniNameValueTree s(kestaData(h, "kesta.sav").string());
+                 TIniNameValueTree s(p.data(h, p.store("sav")).string());
                  for (int i = 1; i <= 2000; ++i)
                      s.WriteString("/padding/line", std::string(40, 'p'), i);
                  _exit(s.Flush() ? 1 : 0); // leave without the destructor's flush
@@ -251,24 +295,25 @@ std::vector<BadFileCase> makeCases() {
                                             << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
              EXPECT_EQ(WEXITSTATUS(status), 0) << "Flush answered true for a cut write";
          },
-         [](const TempHome& h) {
+         [](H h, P p) {
              ASSERT_NE(GetAutosaveStore(), nullptr);
-             EXPECT_EQ(GetAutosaveStore()->ReadInteger("points/count", 0, 0), 1);
+             EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
              EXPECT_EQ(GetAutosaveStore()->ReadString("/padding/line", "", 1), "");
-             EXPECT_TRUE(temporariesOf(kestaData(h, "kesta.sav")).empty());
+             EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
          },
-         [](const TempHome& h) {
-             EXPECT_EQ(readOnly(kestaData(h, "kesta.sav"))->ReadInteger("/etc/level", 0, 0), 1);
+         [](H h, P p) {
+             EXPECT_EQ(readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
+                       p.level);
          }});
 
     cases.push_back(
         {"StaleTemporaryFilesAfterAKill",
-         [](const TempHome& h) {
-             const fs::path sav = kestaData(h, "kesta.sav");
-             h.writeFile(sav, kOldAutosave);
+         [](H h, P p) {
+             const fs::path sav = p.data(h, p.store("sav"));
+             h.writeFile(sav, p.workText(1));
              bool left = false;
              for (int i = 0; i < 10 && !left; ++i)
-                 left = killMidWrite(sav);
+                 left = killMidWrite(sav, p);
              ASSERT_TRUE(left) << "no kill landed in the middle of a write";
              // Temporary files that are not surely stale: a writer that runs (pid 1 always
              // does), one that holds its lock, another store's, and a name not of our making.
@@ -278,57 +323,225 @@ std::vector<BadFileCase> makeCases() {
              h.writeFile(locked, "locked");
              heldLock = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
              ASSERT_EQ(::flock(heldLock, LOCK_EX), 0);
-             h.writeFile(storefile::temporaryPrefix(kestaData(h, "Brivo.sav").string(), ended) +
-                             "cccccc",
-                         "Brivo's");
-             h.writeFile(kestaData(h, ".kesta.sav.tmp-dddddd"), "other");
+             h.writeFile(
+                 storefile::temporaryPrefix(p.data(h, otherTasksAutosave(p)).string(), ended) +
+                     "cccccc",
+                 "the other task's");
+             h.writeFile(p.data(h, temporaryName(p.store("sav"), "dddddd")), "other");
              EXPECT_EQ(temporariesOf(sav).size(), 4u);
          },
-         [](const TempHome& h) {
+         [](H h, P p) {
              ASSERT_NE(GetAutosaveStore(), nullptr);
-             const int count = GetAutosaveStore()->ReadInteger("points/count", 0, 0);
+             const int count = p.workCount(*GetAutosaveStore());
              EXPECT_TRUE(count == 1 || count == 2) << count; // the old content or the new
-             EXPECT_EQ(temporariesOf(kestaData(h, "kesta.sav")).size(), 3u);
+             EXPECT_EQ(temporariesOf(p.data(h, p.store("sav"))).size(), 3u);
          },
-         [](const TempHome& h) {
-             std::vector<std::string> kept = temporariesOf(kestaData(h, "kesta.sav"));
+         [](H h, P p) {
+             std::vector<std::string> kept = temporariesOf(p.data(h, p.store("sav")));
              std::sort(kept.begin(), kept.end());
              ASSERT_EQ(kept.size(), 3u);
-             EXPECT_EQ(kept[0], ".kesta.sav.tmp-1-aaaaaa");
+             EXPECT_EQ(kept[0], temporaryName(p.store("sav"), "1-aaaaaa"));
              EXPECT_TRUE(kept[1].ends_with("-bbbbbb"));
-             EXPECT_EQ(kept[2], ".kesta.sav.tmp-dddddd");
-             EXPECT_EQ(temporariesOf(kestaData(h, "Brivo.sav")).size(), 1u);
+             EXPECT_EQ(kept[2], temporaryName(p.store("sav"), "dddddd"));
+             EXPECT_EQ(temporariesOf(p.data(h, otherTasksAutosave(p))).size(), 1u);
              ::close(heldLock);
              heldLock = -1;
          }});
 
-    cases.push_back({"StatementWithAnUnterminatedCommandBeforeAMebibyte",
-                     [](const TempHome& h) { setStatement(h, unterminatedStatement()); },
-                     [](const TempHome&) { EXPECT_EQ(helpShownText(), unterminatedStatement()); },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(readFile(h.cwd() / "kesta-1.loc").ends_with("a\r\n"));
-                     }});
+    cases.push_back(
+        {"StatementWithAnUnterminatedCommandBeforeAMebibyte",
+         [](H h, P p) { setStatement(h, p, unterminatedStatement()); },
+         [](H, P) { EXPECT_EQ(helpShownText(), unterminatedStatement()); },
+         [](H h, P p) { EXPECT_TRUE(readFile(h.cwd() / p.taskTexts()).ends_with("a\r\n")); }});
 
     cases.push_back({"StatementOfAHundredThousandCommands",
-                     [](const TempHome& h) { setStatement(h, manyCommandsStatement(nullptr)); },
-                     [](const TempHome&) {
+                     [](H h, P p) { setStatement(h, p, manyCommandsStatement(nullptr)); },
+                     [](H, P) {
                          std::string shown;
                          manyCommandsStatement(&shown);
                          EXPECT_EQ(helpShownText(), shown);
                      },
-                     [](const TempHome&) {}});
+                     [](H, P) {}});
+
+    // A per-user folder that takes no new file (the user may not write it) while the store files
+    // in it may be written: the record and the autosave are written in place. Root may write
+    // anywhere, so the folder's refusal is injected.
+    cases.push_back({.name = "ReadOnlyFolderWithWritableStores",
+                     .prepare =
+                         [](H h, P p) {
+                             for (const char* ext : {"rec", "sav"}) {
+                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                                 keptInodes[ext == std::string("rec")] =
+                                     inodeOf(p.data(h, p.store(ext)));
+                             }
+                             storefile::injectedFaults() = {EACCES, 0};
+                         },
+                     .started =
+                         [](H, P p) {
+                             ASSERT_NE(GetRecordStore(), nullptr);
+                             ASSERT_NE(GetAutosaveStore(), nullptr);
+                             EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
+                         },
+                     .ended =
+                         [](H h, P p) {
+                             storefile::injectedFaults() = {};
+                             const auto record = readOnly(p.data(h, p.store("rec")));
+                             const auto autosave = readOnly(p.data(h, p.store("sav")));
+                             // The new record, and the same work in the autosave.
+                             const int32_t n = p.workCount(*record);
+                             EXPECT_GT(n, 1);
+                             EXPECT_EQ(p.workCount(*autosave), n);
+                             for (int32_t i = 0; i < n; ++i)
+                                 EXPECT_EQ(p.workColumn(*record, std::size_t(i)),
+                                           p.workColumn(*autosave, std::size_t(i)))
+                                     << i;
+                             for (const auto* s : {record.get(), autosave.get()})
+                                 EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), p.level);
+                             // Written in place: the same files, nothing beside them, no new file
+                             // made.
+                             EXPECT_EQ(inodeOf(p.data(h, p.store("rec"))), keptInodes[1]);
+                             EXPECT_EQ(inodeOf(p.data(h, p.store("sav"))), keptInodes[0]);
+                             EXPECT_TRUE(temporariesOf(p.data(h, p.store("rec"))).empty());
+                             EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
+                             EXPECT_FALSE(fs::exists(p.data(h, p.store("set"))));
+                             EXPECT_FALSE(fs::exists(p.data(h, p.store("stat"))));
+                             expectRecordMessages(h, p, true);
+                         },
+                     .newRecord = true});
+
+    // The same folder over a full disk: nothing can be written, so the old files stay whole and
+    // the player is told once that the record was not stored.
+    cases.push_back({.name = "FullDiskUnderAReadOnlyFolder",
+                     .prepare =
+                         [](H h, P p) {
+                             for (const char* ext : {"rec", "sav"})
+                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                             storefile::injectedFaults() = {EACCES, ENOSPC};
+                         },
+                     .started = [](H, P) { ASSERT_NE(GetRecordStore(), nullptr); },
+                     .ended =
+                         [](H h, P p) {
+                             storefile::injectedFaults() = {};
+                             for (const char* ext : {"rec", "sav"})
+                                 EXPECT_EQ(readFile(p.data(h, p.store(ext))), p.workText(1)) << ext;
+                             expectRecordMessages(h, p, false);
+                         },
+                     .newRecord = true});
+
+    // A million entries (20 MB) whose count says so, in the record and in the autosave. Kesta1
+    // takes nothing of a count beyond its field's; the lighting programs read no more entries
+    // than their field has points and take the two distinct lights among them.
+    for (const char* ext : {"rec", "sav"}) {
+        const bool record = ext == std::string("rec");
+        const auto bigStore = [](P p) {
+            return "[/etc/]\r\nlevel=" + std::to_string(p.level) + "\r\n\r\n" +
+                   p.workText(kMillion) + "\r\n";
+        };
+        cases.push_back(
+            {.name = std::string(record ? "Record" : "Autosave") + "OfAMillionEntries",
+             .prepare = [=](H h, P p) { h.writeFile(p.data(h, p.store(ext)), bigStore(p)); },
+             .started =
+                 [=](H, P p) {
+                     const TNameValueTree* s = record ? GetRecordStore() : GetAutosaveStore();
+                     ASSERT_NE(s, nullptr);
+                     EXPECT_EQ(p.workColumn(*s, kMillion - 1), p.items[(kMillion - 1) % 2].first);
+                 },
+             .ended =
+                 [=](H h, P p) {
+                     const fs::path file = p.data(h, p.store(ext));
+                     if (record) {
+                         // No record taken, and the file written back as it was.
+                         EXPECT_TRUE(readFile(file) == bigStore(p));
+                         return;
+                     }
+                     const auto autosave = readOnly(file);
+                     const int32_t taken = p.window && !p.isKesta() ? 2 : 1;
+                     EXPECT_EQ(p.workCount(*autosave), taken);
+                     EXPECT_EQ(p.workColumn(*autosave, 0), p.items[0].first);
+                     // Entries beyond the count stay.
+                     EXPECT_EQ(p.workColumn(*autosave, kMillion - 1),
+                               p.items[(kMillion - 1) % 2].first);
+                     EXPECT_EQ(autosave->ReadInteger("/etc/level", 0, 0), p.level);
+                 }});
+    }
     return cases;
 }
 
 } // namespace
 
-const std::vector<BadFileCase>& badFileCases() {
-    static const std::vector<BadFileCase> cases = makeCases();
-    return cases;
+fs::path BadFileProgram::data(const TempHome& home, const std::string& name) const {
+    const fs::path folder = home.dataHome() / edition();
+    return name.empty() ? folder : folder / name;
 }
 
-fs::path kestaData(const TempHome& home, const std::string& name) {
-    return name.empty() ? home.dataHome() / "QOR-2009-1" : home.dataHome() / "QOR-2009-1" / name;
+std::string BadFileProgram::workText(std::size_t count) const {
+    std::string text = isKesta() ? "[/points/]\r\ncount=" : "[/]\r\nvertices=";
+    text += std::to_string(count);
+    text += "\r\n";
+    const auto entry = [&text](const char* key, std::size_t index, int32_t value) {
+        text += key;
+        if (index != 0) {
+            text += '#';
+            text += std::to_string(index);
+        }
+        text += '=';
+        text += std::to_string(value);
+        text += "\r\n";
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [x, y] = items[i % items.size()];
+        const std::size_t index = isKesta() ? i + 1 : i;
+        entry(isKesta() ? "x_pos" : "x", index, x);
+        entry(isKesta() ? "y_pos" : "y", index, y);
+    }
+    return text;
+}
+
+void BadFileProgram::writeWork(TNameValueTree& store, std::size_t count) const {
+    store.WriteInteger(isKesta() ? "points/count" : "vertices", static_cast<int32_t>(count), 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [x, y] = items[i % items.size()];
+        if (isKesta()) {
+            store.WriteInteger("points/x_pos", x, static_cast<int32_t>(i + 1));
+            store.WriteInteger("points/y_pos", y, static_cast<int32_t>(i + 1));
+        } else {
+            store.WriteInteger("x", x, static_cast<int32_t>(i));
+            store.WriteInteger("y", y, static_cast<int32_t>(i));
+        }
+    }
+}
+
+int32_t BadFileProgram::workCount(const TNameValueTree& store) const {
+    return store.ReadInteger(isKesta() ? "points/count" : "vertices", -1, 0);
+}
+
+int32_t BadFileProgram::workColumn(const TNameValueTree& store, std::size_t i) const {
+    return isKesta() ? store.ReadInteger("points/x_pos", -1, static_cast<int32_t>(i + 1))
+                     : store.ReadInteger("x", -1, static_cast<int32_t>(i));
+}
+
+const BadFileProgram& kesta1Program() {
+    static const BadFileProgram p{"Kesta1", "kesta", 1, {{{26, 26}, {26, 91}}}};
+    return p;
+}
+
+// Open lattice points of the shipped maps, where a light may stand.
+const BadFileProgram& brivo1Program() {
+    static const BadFileProgram p{"Brivo1", "Brivo", 1, {{{32, 8}, {7, 14}}}};
+    return p;
+}
+
+const BadFileProgram& brivo2Program() {
+    static const BadFileProgram p{"Brivo2", "Brivo", 2, {{{17, 21}, {46, 13}}}};
+    return p;
+}
+
+std::vector<BadFileCase> badFileCases(const BadFileProgram& program) {
+    static const std::vector<BadFileCase> all = makeCases();
+    std::vector<BadFileCase> out;
+    for (const BadFileCase& c : all)
+        if (!c.appliesTo || c.appliesTo(program)) out.push_back(c);
+    return out;
 }
 
 void expectResponsive() {

@@ -1,8 +1,10 @@
 // The help texts' mark-up, read back run by run from the help window's text control.
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -244,7 +246,7 @@ TEST_F(HelpMarkup, LongRunsWithoutABreakWrapAnywhere) {
          repeat(20000,
                 [](int i) {
                     char c[24];
-                    std::snprintf(c, sizeof c, "{{{c=%06X}}}%c", (i * 40503) & 0xFFFFFF,
+                    std::snprintf(c, sizeof c, "{{{c=%06X}}}%c", (i % 1000) * 40503 & 0xFFFFFF,
                                   'x' + i % 2);
                     return std::string(c);
                 }),
@@ -288,6 +290,27 @@ TEST_F(HelpMarkup, FontNamesBeyondTheLimitAreIgnored) {
     EXPECT_EQ(runs[0][256].text, "again");
 }
 
+TEST_F(HelpMarkup, SetsOfAttributesBeyondTheLimitAreIgnored) {
+    // 5,000 colours: with the black at the start, the first 4,095 make 4,096 sets of attributes.
+    std::string text;
+    char command[24];
+    for (int i = 1; i <= 5000; ++i) {
+        std::snprintf(command, sizeof command, "{{{c=%06X}}}x", i);
+        text += command;
+    }
+    text += "{{{+b}}}b{{{c=000001}}}{{{-b}}}c";
+    window.RenderHelpText(text);
+    const Lines runs = readBack(*window.reText);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 4096u);
+    // Later commands that would make a new set leave the attributes as they were; a colour
+    // taken before still changes them.
+    EXPECT_EQ(runs[0][4094], inPoints({{colored(std::string(5001 - 4095, 'x') + "b", 4095)}},
+                                      *window.reText)[0][0]);
+    EXPECT_EQ(runs[0][4095].text, "c");
+    EXPECT_EQ(runs[0][4095].color, 1u);
+}
+
 TEST_F(HelpMarkup, TextTallerThanTheControlCanHoldIsCut) {
     // Lines of 1,000-pixel letters: 5,000 of them would pass the height Qt can lay out.
     std::string text = "{{{s=1000}}}";
@@ -301,6 +324,24 @@ TEST_F(HelpMarkup, TextTallerThanTheControlCanHoldIsCut) {
     ASSERT_LT(shown.size(), all.size());
     window.show();
     EXPECT_LT(window.reText->document()->documentLayout()->documentSize().height(), 1 << 23);
+}
+
+TEST_F(HelpMarkup, OpensAtTheTop) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + "{{{n}}}";
+    window.show();
+    window.RenderHelpText(text);
+    QScrollBar* bar = window.reText->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    window.reText->moveCursor(QTextCursor::End);
+    // Shown again, from a window scrolled to its end.
+    window.RenderHelpText(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(window.reText->textCursor().position(), 0);
+    EXPECT_FALSE(window.reText->textCursor().hasSelection());
 }
 
 TEST_F(HelpMarkup, EmptyLinesKeepTheirAttributes) {

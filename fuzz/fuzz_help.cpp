@@ -1,5 +1,6 @@
-// Arbitrary bytes as a help text, rendered in the help window's text control. The control must
-// hold exactly the text between the commands, with a line break for every "n" command.
+// Arbitrary bytes as a help text, rendered and laid out in the shown help window. The control
+// must hold exactly the text between the commands, with a line break for every "n" command; a
+// text taller than the control can lay out keeps its beginning.
 #include <QApplication>
 #include <QTextEdit>
 #include <cstdint>
@@ -52,12 +53,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static qor::Application app(*argc, *argv);
     window = new TfmHelp(); // lives as long as the process
+    window->show();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     window->RenderHelpText(text);
-    if (window->reText->toPlainText() != expectedText(text)) std::abort();
+    const QString shown = window->reText->toPlainText(), expected = expectedText(text);
+    // Within the length fuzzed only big letters make a text that tall.
+    const bool mayBeCut = text.find("{{{s=") != std::string::npos;
+    if (!expected.startsWith(shown) || (shown != expected && !mayBeCut)) std::abort();
     return 0;
 }

@@ -26,6 +26,10 @@ public:
     ~TfmHelp() override;
 
     // Replaces the content of reText by Text (Windows-1251 bytes) rendered with the mark-up.
+    // Texts that Qt could not lay out in time are bounded: where its search for word boundaries
+    // would take long, lines break anywhere; a text names at most 256 fonts and takes at most
+    // 4,096 sets of attributes (later commands that would exceed them are ignored); a text
+    // taller than Qt can lay out keeps its beginning.
     void RenderHelpText(const std::string& Text);
 
     // The check box's tag: which text the window shows.

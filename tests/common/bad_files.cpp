@@ -131,6 +131,15 @@ std::string manyCommandsStatement(std::string* shown) {
     return text;
 }
 
+// 100,000 one-letter words joined only by commands, the i-th word after the i-th command: no
+// place to break a line in the whole paragraph. The words show as "xy" 50,000 times.
+std::string joinedStatement(const std::function<std::string(int)>& command) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "{{{" + command(i) + "}}}" + (i % 2 ? 'y' : 'x');
+    return text;
+}
+
 using P = const BadFileProgram&;
 using H = const TempHome&;
 
@@ -362,6 +371,33 @@ std::vector<BadFileCase> makeCases() {
                          EXPECT_EQ(helpShownText(), shown);
                      },
                      [](H, P) {}});
+
+    const std::pair<const char*, std::function<std::string(int)>> joined[] = {
+        {"StatementOfWordsJoinedByStyles", [](int i) { return i % 2 ? "-b" : "+b"; }},
+        {"StatementOfAHundredThousandFontNames",
+         [](int i) { return i % 2 ? "f=Courier New" : "f=Arial"; }},
+        {"StatementOfAHundredThousandColours",
+         [](int i) {
+             char c[16];
+             std::snprintf(c, sizeof c, "c=%06X", static_cast<unsigned>(i) * 2654435761u >> 8);
+             return std::string(c);
+         }},
+    };
+    for (const auto& [name, command] : joined)
+        cases.push_back({name,
+                         [command](H h, P p) { setStatement(h, p, joinedStatement(command)); },
+                         [](H, P) {
+                             std::string shown;
+                             for (int i = 0; i < 50000; ++i)
+                                 shown += "xy";
+                             EXPECT_EQ(helpShownText(), shown);
+                         },
+                         [](H, P) {}});
+    cases.push_back(
+        {"StatementWithAnUnterminatedCommandBeforeAMebibyteWithoutABlank",
+         [](H h, P p) { setStatement(h, p, "Start{{{+b" + std::string(1u << 20, 'a')); },
+         [](H, P) { EXPECT_EQ(helpShownText(), "Start{{{+b" + std::string(1u << 20, 'a')); },
+         [](H, P) {}});
 
     // A per-user folder that takes no new file (the user may not write it) while the store files
     // in it may be written: the record and the autosave are written in place. Root may write

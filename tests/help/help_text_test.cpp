@@ -1,15 +1,23 @@
 // The help texts' mark-up, read back run by run from the help window's text control.
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "codepage.h"
 #include "help_window.h"
+#include "localization.h"
+#include "test_env.h"
+#include "value_text.h"
 
 namespace {
 
@@ -80,6 +88,54 @@ Lines readBack(const QTextEdit& edit) {
     return lines;
 }
 
+// What a text shows by the mark-up's rules, worked out here on its own (texts without line ends
+// in their chunks): lines of runs, neighbours with equal attributes merged as the control keeps
+// them.
+Lines markupRuns(std::string_view text) {
+    Lines lines(1);
+    Run attr;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+    auto add = [&](std::string_view chunk) {
+        if (chunk.empty()) return;
+        Run r = attr;
+        r.text = cp1251::toQString(chunk).toStdString();
+        r.style = std::string(bold ? "b" : "") + (italic ? "i" : "") + (underline ? "u" : "") +
+                  (strikeOut ? "s" : "");
+        auto& line = lines.back();
+        if (!line.empty() && line.back().style == r.style && line.back().color == r.color &&
+            line.back().family == r.family && line.back().size == r.size)
+            line.back().text += r.text;
+        else
+            line.push_back(r);
+    };
+    auto pair = [](std::string_view c, std::size_t at) {
+        const int hi = at < c.size() ? valuetext::hexDigit(c[at]) : -1;
+        const int lo = at + 1 < c.size() ? valuetext::hexDigit(c[at + 1]) : -1;
+        return hi < 0 ? 0u : static_cast<unsigned>(lo < 0 ? hi : hi * 16 + lo);
+    };
+    for (;;) {
+        const auto open = text.find("{{{");
+        const auto close = open == std::string_view::npos ? open : text.find("}}}", open + 3);
+        if (close == std::string_view::npos) {
+            add(text);
+            return lines;
+        }
+        add(text.substr(0, open));
+        const std::string_view c = text.substr(open + 3, close - open - 3);
+        text.remove_prefix(close + 3);
+        if (c == "+b" || c == "-b") bold = c[0] == '+';
+        if (c == "+i" || c == "-i") italic = c[0] == '+';
+        if (c == "+u" || c == "-u") underline = c[0] == '+';
+        if (c == "+s" || c == "-s") strikeOut = c[0] == '+';
+        if (c.starts_with("c=")) attr.color = pair(c, 2) << 16 | pair(c, 4) << 8 | pair(c, 6);
+        if (c.starts_with("f=")) attr.family = cp1251::toQString(c.substr(2)).toStdString();
+        if (c.starts_with("s="))
+            if (auto px = valuetext::parseInteger(c.substr(2))) attr.size = *px;
+        if (c == "n") lines.emplace_back();
+        if (text.empty()) return lines;
+    }
+}
+
 struct MarkupCase {
     const char* name;
     std::string text; // Windows-1251 bytes
@@ -141,10 +197,151 @@ TEST_F(HelpMarkup, RendersTable) {
 }
 
 TEST_F(HelpMarkup, EveryRenderingStartsAfresh) {
-    window.RenderHelpText("{{{+b}}}{{{c=00FF00}}}{{{s=30}}}{{{f=Courier New}}}old{{{n}}}line");
+    std::string old = "{{{+b}}}{{{c=00FF00}}}{{{s=30}}}{{{f=Courier New}}}old{{{n}}}line";
+    for (int i = 0; i < 20000; ++i)
+        old += i % 2 ? "{{{-i}}}y" : "{{{+i}}}x";
+    window.RenderHelpText(old);
     window.RenderHelpText("new");
     EXPECT_EQ(readBack(*window.reText), inPoints({{plain("new")}}, *window.reText));
     EXPECT_EQ(window.reText->toPlainText(), QString("new"));
+    EXPECT_EQ(window.reText->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+TEST_F(HelpMarkup, ShippedTextsShowWhatTheirMarkupSays) {
+    for (const char* file : {"kesta-1.loc", "Brivo-1.loc", "Brivo-2.loc"})
+        for (const char* key : {"/help/statement", "/help/usermanual"}) {
+            const TNameValueTreeQORLocalization loc((qortest::sourceDir() / "loc" / file).string());
+            const std::string text = loc.Lookup(key);
+            ASSERT_GT(text.size(), 500u) << file << key;
+            window.RenderHelpText(text);
+            EXPECT_EQ(readBack(*window.reText), inPoints(markupRuns(text), *window.reText))
+                << file << key;
+            // Words that fit a line are never broken.
+            EXPECT_EQ(window.reText->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere)
+                << file << key;
+        }
+}
+
+// Paragraphs whose layout at word boundaries would take Qt long break their lines anywhere, and
+// keep every character and every format change; others still break at word boundaries.
+TEST_F(HelpMarkup, LongRunsWithoutABreakWrapAnywhere) {
+    auto repeat = [](int n, auto piece) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += piece(i);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool anywhere;
+    };
+    const std::vector<Case> cases = {
+        {"words joined by styles",
+         repeat(20000, [](int i) { return i % 2 ? "{{{-b}}}y" : "{{{+b}}}x"; }), true},
+        {"words joined by font names",
+         repeat(20000, [](int i) { return i % 2 ? "{{{f=Courier New}}}y" : "{{{f=Arial}}}x"; }),
+         true},
+        {"words joined by colours",
+         repeat(20000,
+                [](int i) {
+                    char c[24];
+                    std::snprintf(c, sizeof c, "{{{c=%06X}}}%c", (i % 1000) * 40503 & 0xFFFFFF,
+                                  'x' + i % 2);
+                    return std::string(c);
+                }),
+         true},
+        {"an unterminated command before a long word", "Start{{{+b" + std::string(100000, 'a'),
+         true},
+        {"one long word among short ones",
+         "Look at " + std::string(20000, 'w') + repeat(2000, [](int) { return " word"; }), true},
+        {"many commands between words",
+         repeat(20000, [](int i) { return i % 2 ? "word {{{-b}}}" : "word {{{+b}}}"; }), false},
+        {"a word of a few lines", "See " + std::string(400, 'u') + " and more.", false},
+        {"long words in lines of their own",
+         repeat(20, [](int) { return std::string(300, 'v') + "{{{n}}}"; }), false},
+    };
+    for (const auto& c : cases) {
+        window.RenderHelpText(c.text);
+        EXPECT_EQ(window.reText->wordWrapMode(), c.anywhere
+                                                     ? QTextOption::WrapAnywhere
+                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere)
+            << c.name;
+        EXPECT_EQ(readBack(*window.reText), inPoints(markupRuns(c.text), *window.reText)) << c.name;
+    }
+}
+
+TEST_F(HelpMarkup, FontNamesBeyondTheLimitAreIgnored) {
+    std::string text, lastRun;
+    for (int i = 0; i < 300; ++i) {
+        text += "{{{f=Font " + std::to_string(i) + "}}}" + std::to_string(i) + " ";
+        if (i >= 255) lastRun += std::to_string(i) + " ";
+    }
+    text += "{{{f=Font 7}}}again";
+    window.RenderHelpText(text);
+    const Lines runs = readBack(*window.reText);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 257u);
+    // From the 257th name on, new names leave the font as it was; a name used before still
+    // changes it.
+    EXPECT_EQ(runs[0][255].family, "Font 255");
+    EXPECT_EQ(runs[0][255].text, lastRun);
+    EXPECT_EQ(runs[0][256].family, "Font 7");
+    EXPECT_EQ(runs[0][256].text, "again");
+}
+
+TEST_F(HelpMarkup, SetsOfAttributesBeyondTheLimitAreIgnored) {
+    // 5,000 colours: with the black at the start, the first 4,095 make 4,096 sets of attributes.
+    std::string text;
+    char command[24];
+    for (int i = 1; i <= 5000; ++i) {
+        std::snprintf(command, sizeof command, "{{{c=%06X}}}x", i);
+        text += command;
+    }
+    text += "{{{+b}}}b{{{c=000001}}}{{{-b}}}c";
+    window.RenderHelpText(text);
+    const Lines runs = readBack(*window.reText);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 4096u);
+    // Later commands that would make a new set leave the attributes as they were; a colour
+    // taken before still changes them.
+    EXPECT_EQ(runs[0][4094], inPoints({{colored(std::string(5001 - 4095, 'x') + "b", 4095)}},
+                                      *window.reText)[0][0]);
+    EXPECT_EQ(runs[0][4095].text, "c");
+    EXPECT_EQ(runs[0][4095].color, 1u);
+}
+
+TEST_F(HelpMarkup, TextTallerThanTheControlCanHoldIsCut) {
+    // Lines of 1,000-pixel letters: 5,000 of them would pass the height Qt can lay out.
+    std::string text = "{{{s=1000}}}";
+    for (int i = 0; i < 5000; ++i)
+        text += "x{{{n}}}";
+    window.RenderHelpText(text);
+    const QString shown = window.reText->toPlainText();
+    const QString all = QString("x\n").repeated(5000);
+    EXPECT_TRUE(all.startsWith(shown));
+    EXPECT_GT(shown.size(), 1000);
+    ASSERT_LT(shown.size(), all.size());
+    window.show();
+    EXPECT_LT(window.reText->document()->documentLayout()->documentSize().height(), 1 << 23);
+}
+
+TEST_F(HelpMarkup, OpensAtTheTop) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + "{{{n}}}";
+    window.show();
+    window.RenderHelpText(text);
+    QScrollBar* bar = window.reText->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    window.reText->moveCursor(QTextCursor::End);
+    // Shown again, from a window scrolled to its end.
+    window.RenderHelpText(text);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(window.reText->textCursor().position(), 0);
+    EXPECT_FALSE(window.reText->textCursor().hasSelection());
 }
 
 TEST_F(HelpMarkup, EmptyLinesKeepTheirAttributes) {

@@ -93,16 +93,13 @@ void TfrmKesta::CheckRecord() {
     TNameValueTree* S = GetRecordStore();
     if (!S) return;
     const TPointSet stored = ReadPointSet(*S, MaxFieldPoints);
-    bool write = false;
-    if (stored.Count == 0 && stored.Length == 0) {
-        write = true; // no record stored yet
-    } else if (stored.Count >= 1) {
-        lblRecord->setEnabled(true);
-        write = FCurLength > BestLength;
-    }
-    if (!write) return;
-
+    const TRecordDecision decision =
+        DecideRecord(*S, stored, MaxFieldPoints, FCurLength, BestLength);
     lblRecord->setEnabled(true);
+    if (!decision.Write) return;
+
+    if (decision.KeepOld)
+        if (auto* ini = dynamic_cast<TIniNameValueTree*>(S)) ini->KeepFileOnNextWrite();
     FPoints->CopyToForm();
     // The certificate and the message wait for the end of the start-up.
     std::optional<std::string> certificate;

@@ -110,10 +110,7 @@ void TfrmKesta::CheckRecord() {
                 certificate);
     BestLength = FCurLength;
     showLength(lblRecord, "/form/record", FCurLength);
-    if (UiReady)
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/newRecord"),
-                           lookup(FLocalization, "/form/caption"),
-                           shell::MB_OK | shell::MB_ICONINFORMATION);
+    if (UiReady) messageBox("/messages/newRecord", shell::MB_OK | shell::MB_ICONINFORMATION);
 }
 
 void TfrmKesta::setRecordPoints(const std::vector<BlackBox::TPointPair>& Points) {

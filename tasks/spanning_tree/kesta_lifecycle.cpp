@@ -223,12 +223,17 @@ void TfrmKesta::setReCalcEnabled(bool Enabled) {
 }
 
 void TfrmKesta::setCaption(QLabel* Label, const std::string& Key, const std::string& Tail) {
-    Label->setText(qortext::screen(lookup(FLocalization, Key) + Tail));
+    Label->setText(qortext::controlText(lookup(FLocalization, Key) + Tail));
+}
+
+int TfrmKesta::messageBox(const std::string& Key, uint32_t Flags) {
+    return shell::MessageBoxA(this, qortext::controlBytes(lookup(FLocalization, Key)),
+                              qortext::controlBytes(lookup(FLocalization, "/form/caption")), Flags);
 }
 
 void TfrmKesta::showLength(QLabel* Label, const std::string& Key, long double Pixels) {
     Label->setText(
-        qortext::screen(qortext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
+        qortext::controlText(qortext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
 }
 
 void TfrmKesta::closeEvent(QCloseEvent* Event) {
@@ -285,10 +290,8 @@ void TfrmKesta::FormDestroy() {
 bool TfrmKesta::ResetDesk(bool Ask) {
     FLocalization = GetTaskLocalization();
     if (Ask && FPointCount > 0) {
-        const int answer =
-            shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
-                               lookup(FLocalization, "/form/caption"),
-                               shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
+        const int answer = messageBox(
+            "/messages/fullDesk", shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
         if (answer != shell::IDYES) return false;
         FPointCount = 0;
         SaveAutosave();
@@ -393,7 +396,9 @@ void TfrmKesta::SaveSettings() {
 
 void TfrmKesta::LocalizeTexts() {
     FLocalization = GetTaskLocalization();
-    auto text = [this](const std::string& key) { return qortext::screenText(FLocalization, key); };
+    auto text = [this](const std::string& key) {
+        return qortext::controlText(lookup(FLocalization, key));
+    };
     setWindowTitle(text("/form/caption"));
     btnReCalc->setText(text("/form/reCalc"));
     btnClear->setText(text("/form/clear"));

@@ -4,9 +4,6 @@
 #include "kesta_files.h"
 #include "main.h"
 #include "shell_ui.h"
-#include "task_texts.h"
-
-using qortext::lookup;
 
 void TfrmKesta::addPoints(const std::vector<BlackBox::TPointPair>& Points) {
     for (const BlackBox::TPointPair& p : Points)
@@ -18,9 +15,7 @@ void TfrmKesta::SaveSolution() {
     if (!FPoints) return;
     FLocalization = GetTaskLocalization();
     if (FPointCount == 0) {
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/emptyDesk"),
-                           lookup(FLocalization, "/form/caption"),
-                           shell::MB_OK | shell::MB_ICONWARNING);
+        messageBox("/messages/emptyDesk", shell::MB_OK | shell::MB_ICONWARNING);
         return;
     }
     std::unique_ptr<TNameValueTree> store = SaveDialogStore();
@@ -35,9 +30,8 @@ void TfrmKesta::SaveSolution() {
 void TfrmKesta::LoadSolution() {
     FLocalization = GetTaskLocalization();
     if (FPointCount > 0) {
-        const int answer = shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
-                                              lookup(FLocalization, "/form/caption"),
-                                              shell::MB_YESNO | shell::MB_ICONWARNING);
+        const int answer =
+            messageBox("/messages/fullDesk", shell::MB_YESNO | shell::MB_ICONWARNING);
         if (answer != shell::IDYES) return;
     }
     std::unique_ptr<TNameValueTree> store = LoadDialogStore();
@@ -45,9 +39,7 @@ void TfrmKesta::LoadSolution() {
     const TPointSet set = ReadPointSet(*store, MaxFieldPoints);
     const int32_t n = set.Count;
     if (n < 1 || n > MaxFieldPoints) {
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/fileCorrupted"),
-                           lookup(FLocalization, "/form/caption"),
-                           shell::MB_OK | shell::MB_ICONERROR);
+        messageBox("/messages/fileCorrupted", shell::MB_OK | shell::MB_ICONERROR);
         return;
     }
     FPointCount = n;

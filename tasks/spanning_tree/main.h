@@ -165,6 +165,8 @@ private:
     void loadPictures();
     void showLength(QLabel* Label, const std::string& Key, long double Pixels);
     void setCaption(QLabel* Label, const std::string& Key, const std::string& Tail);
+    // A message box of the window: the text of Key under the window's caption.
+    int messageBox(const std::string& Key, uint32_t Flags);
     // Stored positions onto the field, snapped to the grid.
     void addPoints(const std::vector<BlackBox::TPointPair>& Points);
     // Stored positions, snapped, as the record mode's point list.

@@ -62,7 +62,7 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
             FClimberAllowed = false;
             hideMarkers();
             FClimber.reset(); // the marker thread ends before the points and edges are rewritten
-            FPoints->CopyToForm();
+            FPoints->CopyToForm(FCurPoints);
             const int32_t n = FPointCount;
             {
                 const CalculationScope calculation(*this);
@@ -100,7 +100,7 @@ void TfrmKesta::CheckRecord() {
 
     if (decision.KeepOld)
         if (auto* ini = dynamic_cast<TIniNameValueTree*>(S)) ini->KeepFileOnNextWrite();
-    FPoints->CopyToForm();
+    FPoints->CopyToForm(FCurPoints);
     // The certificate and the message wait for the end of the start-up.
     std::optional<std::string> certificate;
     if (UiReady)
@@ -115,8 +115,10 @@ void TfrmKesta::CheckRecord() {
 
 void TfrmKesta::setRecordPoints(const std::vector<BlackBox::TPointPair>& Points) {
     FRecordCount = int32_t(Points.size());
-    for (int32_t i = 1; i <= FRecordCount; ++i)
-        FRecordPoints[i] = {SnapToGridX(Points[i - 1].X), SnapToGridY(Points[i - 1].Y)};
+    for (int32_t i = 1; i <= FRecordCount; ++i) {
+        const TGridNode node = nodeAt(Points[i - 1].X, Points[i - 1].Y);
+        FRecordPoints[i] = {node.X, node.Y};
+    }
 }
 
 void TfrmKesta::LoadRecord(bool ToField) {

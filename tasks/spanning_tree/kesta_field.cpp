@@ -93,7 +93,7 @@ void TfrmKesta::CreateLayers() {
 
     if (!FCursorPoint) {
         FCursorPoint = std::make_unique<TPoint>();
-        FCursorPoint->SetImage(picCursor);
+        FCursorPoint->SetImage(picCursor, *imlPoints);
     }
     FPoints = std::make_unique<TPointsContainer>();
     FPointsLayer->BringToFront();
@@ -169,7 +169,7 @@ void TfrmKesta::LayerPaint(TCustomLayer*, TBitmap32& Buffer) {
         FPointCount = FPoints->Count();
         setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(FPointCount.load()));
     }
-    FPoints->DrawAll(Buffer);
+    FPoints->DrawAll(Buffer, DragIndex);
 }
 
 void TfrmKesta::DrawTree() {

@@ -6,9 +6,10 @@
 #include "shell_ui.h"
 
 void TfrmKesta::addPoints(const std::vector<BlackBox::TPointPair>& Points) {
-    for (const BlackBox::TPointPair& p : Points)
-        FPoints->Add(
-            std::make_unique<TPoint>(FPointsLayer, SnapToGridX(p.X), SnapToGridY(p.Y), picPoint));
+    for (const BlackBox::TPointPair& p : Points) {
+        const TGridNode node = nodeAt(p.X, p.Y);
+        FPoints->Add(std::make_unique<TPoint>(FPointsLayer, node.X, node.Y, picPoint, *imlPoints));
+    }
 }
 
 void TfrmKesta::SaveSolution() {
@@ -20,7 +21,7 @@ void TfrmKesta::SaveSolution() {
     }
     std::unique_ptr<TNameValueTree> store = SaveDialogStore();
     if (!store) return;
-    FPoints->CopyToForm();
+    FPoints->CopyToForm(FCurPoints);
     WritePointSet(*store, curPoints(), FCurLength);
     store->Flush();
     store.reset(); // writes the file once more
@@ -56,7 +57,7 @@ void TfrmKesta::SaveAutosave() {
     TNameValueTree* S = GetAutosaveStore();
     if (!S) return;
     if (FPointCount != 0 && FPoints) {
-        FPoints->CopyToForm();
+        FPoints->CopyToForm(FCurPoints);
         WritePointSet(*S, curPoints(), FCurLength);
     } else {
         WritePointSet(*S, {}, 0);

@@ -26,11 +26,8 @@ namespace Ui {
 class frmKesta;
 }
 
-// The longest tree of exactly this many points is the record; the field holds no more.
-inline constexpr int32_t MaxFieldPoints = 19;
+// One marker layer for each edge of a tree of the most points the field holds.
 inline constexpr int32_t MarkerLayerCount = MaxFieldPoints - 1;
-inline constexpr int32_t GridStep = 13;
-inline constexpr int32_t FieldSize = 440;
 
 // Pictures of imlPoints.
 enum : int32_t {
@@ -42,8 +39,7 @@ enum : int32_t {
     picBackground = 9,
 };
 
-using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1]; // entries 1 to 50
-using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1];       // entries 1 to 49
+using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1]; // entries 1 to 49
 
 class TfrmKesta : public TQORForm {
     Q_OBJECT
@@ -167,6 +163,9 @@ private:
     void setCaption(QLabel* Label, const std::string& Key, const std::string& Tail);
     // A message box of the window: the text of Key under the window's caption.
     int messageBox(const std::string& Key, uint32_t Flags);
+    // The grid node a pixel of the view snaps to, and the first point on a node (or -1).
+    TGridNode nodeAt(int32_t X, int32_t Y) const;
+    int32_t indexAt(TGridNode P) const;
     // Stored positions onto the field, snapped to the grid.
     void addPoints(const std::vector<BlackBox::TPointPair>& Points);
     // Stored positions, snapped, as the record mode's point list.

@@ -138,14 +138,9 @@ private:
     QWidget* form_;
 };
 
-TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
+TfrmKesta::TfrmKesta(QWidget* Parent, std::span<const PictureSetup> Pictures)
+    : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
     initKestaResources();
-    frmKesta = this; // the point classes reach the window through it from FormCreate on
-    UiReady = false;
-    BestLength = 0;
-    DragIndex = -1;
-    BlackBox::MessagePump = &qor::Application::ProcessMessages;
-
     ui->setupUi(this);
     MainMenu1 = ui->MainMenu1;
     N1 = ui->N1;
@@ -179,9 +174,34 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
     lblRecordMouseLeave();
     setTaskWindowFlags();
 
-    loadPictures();
+    loadPictures(Pictures);
     wireControls();
-    FormCreate();
+
+    // The window is whole but for its field: only now do the unit's variables take it. The
+    // marker thread reaches it through frmKesta from the first build of the layers on.
+    frmKesta = this;
+    UiReady = false;
+    BestLength = 0;
+    DragIndex = -1;
+    BlackBox::MessagePump = &qor::Application::ProcessMessages;
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs for a window that was never made: the marker thread ends while
+        // everything it reads is still there, and the unit variable forgets the window.
+        abandonCreation();
+        throw;
+    }
+}
+
+void TfrmKesta::abandonCreation() {
+    FClimberAllowed = false;
+    FClimber.reset();
+    delete FRecordFilter;
+    FRecordFilter = nullptr;
+    delete FBlocker;
+    FBlocker = nullptr;
+    if (frmKesta == this) frmKesta = nullptr;
 }
 
 TfrmKesta::~TfrmKesta() {

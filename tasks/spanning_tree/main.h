@@ -41,10 +41,16 @@ enum : int32_t {
 
 using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1]; // entries 1 to 49
 
+// The window's pictures as the program ships them: the rows of imlPoints in their order.
+std::span<const PictureSetup> KestaPictures();
+
 class TfrmKesta : public TQORForm {
     Q_OBJECT
 public:
-    explicit TfrmKesta(QWidget* Parent = nullptr);
+    // Pictures: the rows of imlPoints. A picture that cannot be read or has the wrong size makes
+    // the creation throw std::runtime_error, and then nothing of the window is left behind.
+    explicit TfrmKesta(QWidget* Parent = nullptr,
+                       std::span<const PictureSetup> Pictures = KestaPictures());
     ~TfrmKesta() override;
 
     // The solution-checking interface.
@@ -158,7 +164,7 @@ protected:
 private:
     void setReCalcEnabled(bool Enabled);
     void wireControls();
-    void loadPictures();
+    void loadPictures(std::span<const PictureSetup> Pictures);
     void showLength(QLabel* Label, const std::string& Key, long double Pixels);
     void setCaption(QLabel* Label, const std::string& Key, const std::string& Tail);
     // A message box of the window: the text of Key under the window's caption.
@@ -182,6 +188,8 @@ private:
     void drawAtCursor(int32_t Picture);
     void redrawPoints();
 
+    // Undoes a creation that threw after the unit variables took the window.
+    void abandonCreation();
     void closeIfRequested();
     // The marker thread for the tree as drawn; the old worker has ended before the new one
     // starts, so at most one ever runs.

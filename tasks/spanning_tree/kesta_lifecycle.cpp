@@ -19,7 +19,6 @@
 #include "main.h"
 #include "shell_ui.h"
 #include "task_texts.h"
-#include "ui_frmKesta.h"
 
 using qortext::lookup;
 
@@ -138,35 +137,9 @@ private:
     QWidget* form_;
 };
 
-TfrmKesta::TfrmKesta(QWidget* Parent, std::span<const PictureSetup> Pictures)
-    : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
+TfrmKesta::TfrmKesta(QWidget* Parent, std::span<const PictureSetup> Pictures) : TQORForm(Parent) {
     initKestaResources();
-    ui->setupUi(this);
-    MainMenu1 = ui->MainMenu1;
-    N1 = ui->N1;
-    N2 = ui->N2;
-    N4 = ui->N4;
-    N5 = ui->N5;
-    N7 = ui->N7;
-    N8 = ui->N8;
-    N9 = ui->N9;
-    pnlControl = ui->pnlControl;
-    GroupBox1 = ui->GroupBox1;
-    GroupBox2 = ui->GroupBox2;
-    GroupBox3 = ui->GroupBox3;
-    GroupBox4 = ui->GroupBox4;
-    GroupBox5 = ui->GroupBox5;
-    chkAuto = ui->chkAuto;
-    chkClimber = ui->chkClimber;
-    btnReCalc = ui->btnReCalc;
-    lblAllPoints = ui->lblAllPoints;
-    lblPoints = ui->lblPoints;
-    lblCurrentLength = ui->lblCurrentLength;
-    lblRecord = ui->lblRecord;
-    btnClear = ui->btnClear;
-    btnLoad = ui->btnLoad;
-    btnSave = ui->btnSave;
-    ImgView = ui->ImgView;
+    setupUi(this);
 
     // Tahoma of 11 pixels; the record label in the link colour; single border, minimise but
     // no maximise. The field's preparation fixes the client size.
@@ -179,7 +152,8 @@ TfrmKesta::TfrmKesta(QWidget* Parent, std::span<const PictureSetup> Pictures)
 
     // The window is whole but for its field: only now do the unit's variables take it. The
     // marker thread reaches it through frmKesta from the first build of the layers on.
-    frmKesta = this;
+    // (Inside the class the bare name is the layout class's.)
+    ::frmKesta = this;
     UiReady = false;
     BestLength = 0;
     DragIndex = -1;
@@ -201,7 +175,7 @@ void TfrmKesta::abandonCreation() {
     FRecordFilter = nullptr;
     delete FBlocker;
     FBlocker = nullptr;
-    if (frmKesta == this) frmKesta = nullptr;
+    if (::frmKesta == this) ::frmKesta = nullptr;
 }
 
 TfrmKesta::~TfrmKesta() {
@@ -210,7 +184,7 @@ TfrmKesta::~TfrmKesta() {
     delete FBlocker;
     FBlocker = nullptr;
     destroyOnce();
-    if (frmKesta == this) frmKesta = nullptr;
+    if (::frmKesta == this) ::frmKesta = nullptr;
 }
 
 void TfrmKesta::wireControls() {

@@ -12,19 +12,9 @@
 #include "QORAPI.h"
 #include "graphics.h"
 #include "points.h"
+#include "ui_frmKesta.h"
 
-class QAction;
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QMenu;
-class QMenuBar;
-class QPushButton;
 class TClimber;
-namespace Ui {
-class frmKesta;
-}
 
 // One marker layer for each edge of a tree of the most points the field holds.
 inline constexpr int32_t MarkerLayerCount = MaxFieldPoints - 1;
@@ -44,7 +34,7 @@ using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1]; // entries 1 to 49
 // The window's pictures as the program ships them: the rows of imlPoints in their order.
 std::span<const PictureSetup> KestaPictures();
 
-class TfrmKesta : public TQORForm {
+class TfrmKesta : public TQORForm, public Ui::frmKesta {
     Q_OBJECT
 public:
     // Pictures: the rows of imlPoints. A picture that cannot be read or has the wrong size makes
@@ -109,22 +99,10 @@ public:
     void N8Click();
     void N9Click();
 
-    // Controls of the layout (owned by the window through Qt).
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr;
-    QFrame* pnlControl = nullptr;
-    QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr,
-              *GroupBox4 = nullptr, *GroupBox5 = nullptr;
-    QCheckBox* chkAuto = nullptr;
-    QPushButton* btnReCalc = nullptr;
-    QLabel *lblAllPoints = nullptr, *lblPoints = nullptr;
-    QLabel *lblCurrentLength = nullptr, *lblRecord = nullptr;
-    QPushButton *btnClear = nullptr, *btnLoad = nullptr, *btnSave = nullptr;
-    TImgView32* ImgView = nullptr;
+    // The layout's controls come with the layout class (owned by the window through Qt); the
+    // menu's two separators are no controls of their own.
+    QAction *N3 = nullptr, *N6 = nullptr;
     std::unique_ptr<TBitmap32List> imlPoints;
-    QCheckBox* chkClimber = nullptr;
 
     // The window's state. Public: the point classes and the marker thread reach it through
     // frmKesta, and the checks read it.
@@ -202,7 +180,6 @@ private:
     // While a CalculationScope lives a close of the window waits for the calculation's end.
     class CalculationScope;
 
-    std::unique_ptr<Ui::frmKesta> ui;
     int FCalculating = 0;
     int FInputBlocked = 0;
     QObject* FBlocker = nullptr;      // children of the window; the blocker is installed

@@ -56,6 +56,9 @@ struct FrameworkState {
     std::unique_ptr<TSplashForm> SplashForm;
     HelpWindowPtr fmHelp; // the help window, set by its first showing
 
+    // The player was told that a new record did not reach its file (WriteRecord).
+    bool RecordFailureTold = false;
+
     bool started() const { return CommonLocalization != nullptr; }
 
     // Writes back and frees the settings, statistics, autosave and record stores, then frees the

@@ -19,7 +19,8 @@ TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
 }
 
 TIniNameValueTree::~TIniNameValueTree() {
-    if (access_ == Access::ReadWrite) Flush();
+    // Not through the virtual Flush: no override can run on a store being destroyed.
+    if (access_ == Access::ReadWrite) writeFile();
 }
 
 std::string TIniNameValueTree::MakeFullKey(const std::string& Key, int32_t Index,
@@ -170,6 +171,10 @@ bool TIniNameValueTree::KeepFileOnNextWrite() {
 }
 
 bool TIniNameValueTree::Flush() {
+    return writeFile();
+}
+
+bool TIniNameValueTree::writeFile() {
     if (access_ == Access::ReadOnly || fileName_.empty()) return false;
     // Kept once beside the file before it is first written over; without that copy nothing is
     // written.

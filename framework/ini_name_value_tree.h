@@ -57,6 +57,8 @@ public:
 private:
     std::optional<std::string_view> lookup(const std::string& Key, int32_t Index) const;
     void store(const std::string& Key, int32_t Index, const std::string& text);
+    // What Flush does; the destructor calls it directly.
+    bool writeFile();
 
     std::string fileName_;
     Access access_;

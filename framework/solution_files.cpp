@@ -73,12 +73,19 @@ void WriteCertificateLine(const std::string& Text) {
     WriteCertificate({Text});
 }
 
-bool WriteRecord(const std::function<void(TNameValueTree&)>& WriteSet,
-                 const std::optional<std::string>& CertificateLine) {
-    TNameValueTree* store = frameworkState().RecordStore.get();
-    if (!store) return false;
+TRecordWrite WriteRecord(const std::function<void(TNameValueTree&)>& WriteSet,
+                         const std::optional<std::string>& CertificateLine, bool CanTell) {
+    FrameworkState& st = frameworkState();
+    TNameValueTree* store = st.RecordStore.get();
+    if (!store) return TRecordWrite::NotStored;
     WriteSet(*store);
     const bool flushed = store->Flush();
     if (CertificateLine) WriteCertificateLine(*CertificateLine);
-    return flushed;
+    if (flushed) {
+        st.RecordFailureTold = false;
+        return TRecordWrite::Stored;
+    }
+    if (!CanTell || st.RecordFailureTold) return TRecordWrite::NotStored;
+    st.RecordFailureTold = true;
+    return TRecordWrite::TellNotStored;
 }

@@ -26,8 +26,17 @@ void WriteLines(TNameValueTree* Store, const std::string& KeyPrefix,
 void WriteCertificate(const std::vector<std::string>& Lines);
 void WriteCertificateLine(const std::string& Text);
 
+// What became of a new record.
+enum class TRecordWrite {
+    Stored,        // the set reached the file
+    NotStored,     // it did not (or there is no record store); the player is not to be told now
+    TellNotStored, // it did not, and the player is to be told so now
+};
+
 // Stores a new record: WriteSet writes the set into the record store, the store is flushed,
 // then CertificateLine (when given) becomes the certificate. Without a record store nothing
-// happens. True when the set reached the file.
-bool WriteRecord(const std::function<void(TNameValueTree&)>& WriteSet,
-                 const std::optional<std::string>& CertificateLine);
+// happens. A record that did not reach the file is to be told once in a run, when CanTell (the
+// player sees the window), and once more only after a later record was stored again: the record
+// stays in memory and is written with the store at the end, so one message says it all.
+TRecordWrite WriteRecord(const std::function<void(TNameValueTree&)>& WriteSet,
+                         const std::optional<std::string>& CertificateLine, bool CanTell);

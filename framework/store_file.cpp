@@ -51,10 +51,12 @@ std::string prefixFor(const fs::path& file, long pid) {
         .string();
 }
 
+// Writes every byte from the start of the file, whatever its position.
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -64,14 +66,26 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+enum class Outcome { Written, Failed, FolderRefused };
+
+// The folder takes no new file: no right to write it, or a read-only mount. Any other failure
+// (no space, no inodes) would not let the file be written in place either.
+bool folderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 // Writes bytes into a new temporary file beside `file`, named after it, and renames that to
 // `as` once every byte is on disk. The writer holds a lock on its temporary file while it works,
 // so that a cleaner can tell a live write from one that a crash left behind.
-bool writeThroughTemporary(const fs::path& file, const std::string& bytes, const fs::path& as,
-                           mode_t mode) {
+Outcome writeThroughTemporary(const fs::path& file, const std::string& bytes, const fs::path& as,
+                              mode_t mode) {
     std::string name = prefixFor(file, static_cast<long>(::getpid())) + "XXXXXX";
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    int fd = -1;
+    if (const int fault = injectedFaults().temporaryFile)
+        errno = fault;
+    else
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return folderRefuses(errno) ? Outcome::FolderRefused : Outcome::Failed;
     // Where the file system has no locks no cleaner can take one either, so the file is safe.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
@@ -80,7 +94,60 @@ bool writeThroughTemporary(const fs::path& file, const std::string& bytes, const
     if (ok) ok = ::rename(name.c_str(), as.c_str()) == 0;
     if (!ok) ::unlink(name.c_str());
     ::close(fd);
+    return ok ? Outcome::Written : Outcome::Failed;
+}
+
+// Makes sure the disk holds the blocks for `length` bytes of an open file that was `old`, so that
+// writing them cannot stop half-way for want of space or quota. False, with the file's length as
+// it was, when they cannot be had; the old bytes are never changed.
+bool reserve(int fd, const struct stat& old, std::size_t length) {
+    if (length == 0) return true;
+    int error = injectedFaults().reserve;
+    if (error == 0) {
+        // Where the file system cannot reserve, the C library writes into each missing block
+        // instead, leaving every byte already there as it was.
+        do
+            error = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
+        while (error == EINTR);
+    }
+    if (error == 0) return true;
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        // Nothing can be reserved at all: a write within the blocks the file already holds needs
+        // no new ones; a longer one could stop on a full disk with neither content left whole.
+        return static_cast<off_t>(length) <= old.st_size &&
+               static_cast<off_t>(old.st_blocks) * 512 >= old.st_size;
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && now.st_size != old.st_size) (void)::ftruncate(fd, old.st_size);
+    return false;
+}
+
+// Rewrites an existing regular file in place: for a folder in which no temporary file can be
+// made. A crash in the middle leaves the file part new, part old; there is no other way to keep
+// the work there.
+bool writeInPlace(const fs::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && reserve(fd, st, bytes.size()) &&
+                    writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+                    ::fsync(fd) == 0;
+    ::close(fd);
     return ok;
+}
+
+// Puts bytes under the name `as` through a temporary file named after `file`, or in place of
+// `as` when the folder takes no temporary file.
+bool replace(const fs::path& file, const std::string& bytes, const fs::path& as, mode_t mode) {
+    switch (writeThroughTemporary(file, bytes, as, mode)) {
+    case Outcome::Written:
+        return true;
+    case Outcome::FolderRefused:
+        return writeInPlace(as, bytes);
+    case Outcome::Failed:
+        break;
+    }
+    return false;
 }
 
 // The mode a file written over `file` gets: its own when it exists, else what the umask allows.
@@ -168,7 +235,7 @@ bool write(const std::string& fileName, const std::string& bytes) {
     if (!file) return false;
     const std::optional<mode_t> mode = modeFor(*file);
     if (!mode) return false;
-    return writeThroughTemporary(*file, bytes, *file, *mode);
+    return replace(*file, bytes, *file, *mode);
 }
 
 bool writeBackup(const std::string& fileName, const std::string& bytes) {
@@ -178,7 +245,7 @@ bool writeBackup(const std::string& fileName, const std::string& bytes) {
     const std::optional<mode_t> mode = modeFor(*file);
     if (!mode || !modeFor(backup)) return false;
     // The temporary file is named after the store's own file, so the store's cleaner knows it.
-    return writeThroughTemporary(*file, bytes, backup, *mode);
+    return replace(*file, bytes, backup, *mode);
 }
 
 void removeStaleTemporaries(const std::string& fileName) {
@@ -207,6 +274,11 @@ void removeStaleTemporaries(const std::string& fileName) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+InjectedFaults& injectedFaults() {
+    static InjectedFaults faults;
+    return faults;
 }
 
 std::string temporaryPrefix(const std::string& fileName, long pid) {

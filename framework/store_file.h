@@ -1,5 +1,7 @@
 // The files under the stores: bounded reading, and writing through a temporary file beside the
 // file that a name finally stands for, so that a failed write never leaves it empty or cut short.
+// Where the folder refuses the temporary file but the file itself may be written, the file is
+// written in place, its space reserved first.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +21,15 @@ std::optional<std::string> read(const std::string& fileName);
 
 // Replaces the file that fileName names (following a chain of links to its end, so every link
 // stays) by bytes; false, and the old file untouched, on any failure. Nothing is written over a
-// name that is no regular file.
+// name that is no regular file. In a folder that refuses new files (no right to write it, or a
+// read-only mount) an existing file that may be written is rewritten in place: false, and the old
+// bytes untouched, when its new length cannot be reserved; true once every byte is on disk. A
+// failure while writing in place (an I/O error after the space was reserved) may leave the file
+// cut short, as any write in place may.
 bool write(const std::string& fileName, const std::string& bytes);
 
-// Puts bytes beside that same file under its name with ".bak", replacing an older copy.
+// Puts bytes beside that same file under its name with ".bak", replacing an older copy (in place
+// as above when the folder refuses new files and a copy is already there).
 bool writeBackup(const std::string& fileName, const std::string& bytes);
 
 // Removes the temporary files that writes of this file left behind in a crash: only those of our
@@ -32,5 +39,22 @@ void removeStaleTemporaries(const std::string& fileName);
 // The name a temporary file of fileName's final file gets for the process pid, without the
 // random suffix (tests make stale ones with it).
 std::string temporaryPrefix(const std::string& fileName, long pid);
+
+// Failures that tests make happen where they cannot make them for real (root may write anywhere):
+// the errno that creating a temporary file, and reserving space in place, then fail with; 0 for
+// none. Not for the programs.
+struct InjectedFaults {
+    int temporaryFile = 0;
+    int reserve = 0;
+};
+InjectedFaults& injectedFaults();
+
+// Clears the injected faults when it goes, however a test ends.
+struct InjectedFaultsReset {
+    InjectedFaultsReset() = default;
+    InjectedFaultsReset(const InjectedFaultsReset&) = delete;
+    InjectedFaultsReset& operator=(const InjectedFaultsReset&) = delete;
+    ~InjectedFaultsReset() { injectedFaults() = {}; }
+};
 
 } // namespace storefile

@@ -138,4 +138,5 @@ void ShutdownTask() {
     st.DocumentsDir.clear();
     st.Extension.clear();
     st.Filter.clear();
+    st.RecordFailureTold = false;
 }

@@ -32,9 +32,11 @@ void TfrmBrivo::UpdateStats(bool SaveState) {
     if (SaveState) SaveSolution(FAutosaveStore);
     if (IsNewRecord(full, FRecord, FLightCount)) {
         FRecord = FLightCount;
-        if (FRecordStore)
+        if (FRecordStore &&
             WriteRecord([this](TNameValueTree& Store) { SaveSolution(&Store); },
-                        CertificateLine(lookup(FLocalization, "data/points"), FRecord));
+                        CertificateLine(lookup(FLocalization, "data/points"), FRecord),
+                        isVisible()) == TRecordWrite::TellNotStored)
+            MessageDialog(lookup(FLocalization, "dialogs/savingFailed"), mkError);
     }
     setLabelText(lbRecord, RecordText(FRecord));
 }

@@ -106,11 +106,15 @@ void TfrmKesta::CheckRecord() {
     if (UiReady)
         certificate =
             captionAndNumber(lookup(FLocalization, "/form/certificate-line"), FCurLength / 13);
-    WriteRecord([this](TNameValueTree& Store) { WritePointSet(Store, curPoints(), FCurLength); },
-                certificate);
+    const bool failed =
+        WriteRecord(
+            [this](TNameValueTree& Store) { WritePointSet(Store, curPoints(), FCurLength); },
+            certificate, UiReady) == TRecordWrite::TellNotStored;
     BestLength = FCurLength;
     showLength(lblRecord, "/form/record", FCurLength);
-    if (UiReady) messageBox("/messages/newRecord", shell::MB_OK | shell::MB_ICONINFORMATION);
+    if (UiReady)
+        messageBox(failed ? "/messages/savingFailed" : "/messages/newRecord",
+                   shell::MB_OK | (failed ? shell::MB_ICONERROR : shell::MB_ICONINFORMATION));
 }
 
 void TfrmKesta::setRecordPoints(const std::vector<BlackBox::TPointPair>& Points) {

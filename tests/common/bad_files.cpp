@@ -23,8 +23,6 @@ namespace qortest {
 
 namespace {
 
-const std::string kOldAutosave = "[/points/]\r\ncount=1\r\nx_pos#1=26\r\ny_pos#1=26\r\n";
-
 std::unique_ptr<TIniNameValueTree> readOnly(const fs::path& p) {
     return std::make_unique<TIniNameValueTree>(p.string(), TIniNameValueTree::Access::ReadOnly);
 }
@@ -50,14 +48,19 @@ std::vector<std::string> temporariesOf(const fs::path& file) {
     return out;
 }
 
+// The autosave of the other task in the same per-user folder.
+std::string otherTasksAutosave(const BadFileProgram& p) {
+    return p.isKesta() ? "Brivo.sav" : "kesta.sav";
+}
+
 std::string helpShownText() {
     auto* help = dynamic_cast<TfmHelp*>(frameworkState().fmHelp.get());
     return help ? cp1251::fromQString(help->reText->toPlainText()) : std::string("<no help>");
 }
 
 // The task texts with a statement of their own: a later section of a name wins.
-void setStatement(const TempHome& home, const std::string& text) {
-    const fs::path loc = home.cwd() / "kesta-1.loc";
+void setStatement(const TempHome& home, const BadFileProgram& p, const std::string& text) {
+    const fs::path loc = home.cwd() / p.taskTexts();
     home.writeFile(loc, readFile(loc) + "\r\n[/help/]\r\nstatement=" + text + "\r\n");
 }
 
@@ -69,17 +72,13 @@ pid_t endedPid() {
     return pid;
 }
 
-// Flushes a big store onto file again and again in a child and kills it with SIGKILL while its
-// temporary file is there; true when the kill left one behind.
-bool killMidWrite(const fs::path& file) {
+// Flushes a big store of the program's work onto file again and again in a child and kills it
+// with SIGKILL while its temporary file is there; true when the kill left one behind.
+bool killMidWrite(const fs::path& file, const BadFileProgram& p) {
     const pid_t pid = fork();
     if (pid == 0) {
         TIniNameValueTree s(file.string());
-        s.WriteInteger("points/count", 2, 0);
-        for (int i = 1; i <= 2; ++i) {
-            s.WriteInteger("points/x_pos", 26, i);
-            s.WriteInteger("points/y_pos", 26 + 65 * (i - 1), i);
-        }
+        p.writeWork(s, 2);
         for (int i = 1; i <= 150000; ++i)
             s.WriteString("/padding/line", std::string(40, 'p'), i);
         for (;;)
@@ -121,126 +120,129 @@ std::string manyCommandsStatement(std::string* shown) {
     return text;
 }
 
+using P = const BadFileProgram&;
+using H = const TempHome&;
+
 std::vector<BadFileCase> makeCases() {
     std::vector<BadFileCase> cases;
 
-    cases.push_back({"FifoAsTheAutosave",
-                     [](const TempHome& h) { makeFifo(kestaData(h, "kesta.sav")); },
-                     [](const TempHome&) {
+    cases.push_back({"FifoAsTheAutosave", [](H h, P p) { makeFifo(p.data(h, p.store("sav"))); },
+                     [](H, P) {
                          EXPECT_EQ(GetAutosaveStore(), nullptr);
                          EXPECT_NE(GetRecordStore(), nullptr);
                          EXPECT_NE(GetSettingsStore(), nullptr);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(fs::is_fifo(kestaData(h, "kesta.sav")));
-                         EXPECT_TRUE(temporariesOf(kestaData(h, "kesta.sav")).empty());
+                     [](H h, P p) {
+                         EXPECT_TRUE(fs::is_fifo(p.data(h, p.store("sav"))));
+                         EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
                      }});
 
-    cases.push_back(
-        {"FifoAsTheTaskTexts", [](const TempHome& h) { makeFifo(h.cwd() / "kesta-1.loc"); },
-         [](const TempHome&) {
-             EXPECT_EQ(GetTaskLocalization()->Lookup("/form/caption"), " - ");
-             EXPECT_EQ(helpShownText(), " - ");
-             // The common texts are read all the same.
-             EXPECT_NE(frameworkState().CommonLocalization->Lookup("/help/closebutton"), " - ");
-         },
-         [](const TempHome& h) { EXPECT_TRUE(fs::is_fifo(h.cwd() / "kesta-1.loc")); }});
+    cases.push_back({"FifoAsTheTaskTexts", [](H h, P p) { makeFifo(h.cwd() / p.taskTexts()); },
+                     [](H, P p) {
+                         EXPECT_EQ(GetTaskLocalization()->Lookup(p.captionKey()), " - ");
+                         EXPECT_EQ(helpShownText(), " - ");
+                         // The common texts are read all the same.
+                         EXPECT_NE(frameworkState().CommonLocalization->Lookup("/help/closebutton"),
+                                   " - ");
+                     },
+                     [](H h, P p) { EXPECT_TRUE(fs::is_fifo(h.cwd() / p.taskTexts())); }});
 
     cases.push_back({"LinkToDevZeroAsTheSettings",
-                     [](const TempHome& h) { linkToDevZero(kestaData(h, "kesta.set")); },
-                     [](const TempHome&) {
+                     [](H h, P p) { linkToDevZero(p.data(h, p.store("set"))); },
+                     [](H, P) {
                          EXPECT_EQ(GetSettingsStore(), nullptr);
                          EXPECT_NE(GetAutosaveStore(), nullptr);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(fs::is_symlink(kestaData(h, "kesta.set")));
-                         EXPECT_EQ(fs::read_symlink(kestaData(h, "kesta.set")), "/dev/zero");
+                     [](H h, P p) {
+                         EXPECT_TRUE(fs::is_symlink(p.data(h, p.store("set"))));
+                         EXPECT_EQ(fs::read_symlink(p.data(h, p.store("set"))), "/dev/zero");
                      }});
 
-    cases.push_back(
-        {"LinkToDevZeroAsTheCommonTexts",
-         [](const TempHome& h) { linkToDevZero(h.cwd() / "QOR-2009-1.loc"); },
-         [](const TempHome&) {
-             EXPECT_EQ(frameworkState().CommonLocalization->Lookup("/help/closebutton"), " - ");
-             EXPECT_EQ(frameworkState().Filter, " - |*.qor-kesta| - |*.*");
-             EXPECT_NE(GetTaskLocalization()->Lookup("/form/caption"), " - ");
-         },
-         [](const TempHome& h) { EXPECT_TRUE(fs::is_symlink(h.cwd() / "QOR-2009-1.loc")); }});
+    cases.push_back({"LinkToDevZeroAsTheCommonTexts",
+                     [](H h, P p) { linkToDevZero(h.cwd() / p.commonTexts()); },
+                     [](H, P p) {
+                         EXPECT_EQ(frameworkState().CommonLocalization->Lookup("/help/closebutton"),
+                                   " - ");
+                         EXPECT_EQ(frameworkState().Filter, " - |*.qor-" + p.task + "| - |*.*");
+                         EXPECT_NE(GetTaskLocalization()->Lookup(p.captionKey()), " - ");
+                     },
+                     [](H h, P p) { EXPECT_TRUE(fs::is_symlink(h.cwd() / p.commonTexts())); }});
 
     cases.push_back({"RecordAboveTheSizeBound",
-                     [](const TempHome& h) {
+                     [](H h, P p) {
                          // Sparse: the size without the disk space.
-                         h.writeFile(kestaData(h, "kesta.rec"), "[/etc/]\r\nlevel=1\r\n");
-                         fs::resize_file(kestaData(h, "kesta.rec"), storefile::MaxBytes + 1);
+                         h.writeFile(p.data(h, p.store("rec")), "[/etc/]\r\nlevel=1\r\n");
+                         fs::resize_file(p.data(h, p.store("rec")), storefile::MaxBytes + 1);
                      },
-                     [](const TempHome&) {
+                     [](H, P) {
                          EXPECT_EQ(GetRecordStore(), nullptr);
                          EXPECT_NE(GetAutosaveStore(), nullptr);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_EQ(fs::file_size(kestaData(h, "kesta.rec")),
+                     [](H h, P p) {
+                         EXPECT_EQ(fs::file_size(p.data(h, p.store("rec"))),
                                    storefile::MaxBytes + 1);
-                         EXPECT_TRUE(temporariesOf(kestaData(h, "kesta.rec")).empty());
+                         EXPECT_TRUE(temporariesOf(p.data(h, p.store("rec"))).empty());
                      }});
 
     cases.push_back({"AutosaveThroughAChainOfTwoLinks",
-                     [](const TempHome& h) {
-                         h.writeFile(h.root() / "elsewhere" / "work.ini", kOldAutosave);
-                         fs::create_directories(kestaData(h));
+                     [](H h, P p) {
+                         h.writeFile(h.root() / "elsewhere" / "work.ini", p.workText(1));
+                         fs::create_directories(p.data(h));
                          fs::create_symlink(h.root() / "elsewhere" / "work.ini",
-                                            kestaData(h, "second.link"));
-                         fs::create_symlink("second.link", kestaData(h, "kesta.sav"));
+                                            p.data(h, "second.link"));
+                         fs::create_symlink("second.link", p.data(h, p.store("sav")));
                      },
-                     [](const TempHome&) {
+                     [](H, P p) {
                          ASSERT_NE(GetAutosaveStore(), nullptr);
-                         EXPECT_EQ(GetAutosaveStore()->ReadInteger("points/count", 0, 0), 1);
+                         EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
                      },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(fs::is_symlink(kestaData(h, "kesta.sav")));
-                         EXPECT_TRUE(fs::is_symlink(kestaData(h, "second.link")));
+                     [](H h, P p) {
+                         EXPECT_TRUE(fs::is_symlink(p.data(h, p.store("sav"))));
+                         EXPECT_TRUE(fs::is_symlink(p.data(h, "second.link")));
                          const fs::path final = h.root() / "elsewhere" / "work.ini";
                          EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(final)));
-                         EXPECT_EQ(readOnly(final)->ReadInteger("/etc/level", 0, 0), 1);
-                         EXPECT_EQ(readOnly(final)->ReadInteger("points/count", 0, 0), 1);
+                         EXPECT_EQ(readOnly(final)->ReadInteger("/etc/level", 0, 0), p.level);
+                         EXPECT_EQ(p.workCount(*readOnly(final)), 1);
                      }});
 
     for (const char* ext : {"sav", "rec"}) {
-        const std::string file = std::string("kesta.") + ext;
-        const std::string bytes = std::string("[/etc/]\r\nlevel=1\r\n\0", 19) +
-                                  "[/points/]\r\ncount=2\r\nx_pos#1=26\r\ny_pos#1=26\r\n"
-                                  "x_pos#2=26\r\ny_pos#2=91\r\n";
-        cases.push_back(
-            {std::string("NulHalfWayThroughThe") +
-                 (ext == std::string("sav") ? "Autosave" : "Record"),
-             [=](const TempHome& h) { h.writeFile(kestaData(h, file), bytes); },
-             [=](const TempHome&) {
-                 TNameValueTree* s = file == "kesta.sav" ? GetAutosaveStore() : GetRecordStore();
-                 ASSERT_NE(s, nullptr);
-                 // Read up to the NUL (the program may have written its empty field since).
-                 EXPECT_EQ(s->ReadInteger("points/x_pos", -1, 2), -1);
-                 EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), 1);
-             },
-             [=](const TempHome& h) {
-                 // The file as it was, once, beside the one written over it.
-                 EXPECT_EQ(readFile(kestaData(h, file + ".bak")), bytes);
-                 const std::string now = readFile(kestaData(h, file));
-                 EXPECT_EQ(now.find('\0'), std::string::npos);
-                 EXPECT_EQ(readOnly(kestaData(h, file))->ReadInteger("/etc/level", 0, 0), 1);
-                 EXPECT_TRUE(temporariesOf(kestaData(h, file)).empty());
-             }});
+        const bool autosave = ext == std::string("sav");
+        const auto bytes = [](P p) {
+            return "[/etc/]\r\nlevel=" + std::to_string(p.level) + "\r\n" + std::string(1, '\0') +
+                   p.workText(2);
+        };
+        cases.push_back({std::string("NulHalfWayThroughThe") + (autosave ? "Autosave" : "Record"),
+                         [=](H h, P p) { h.writeFile(p.data(h, p.store(ext)), bytes(p)); },
+                         [=](H, P p) {
+                             TNameValueTree* s = autosave ? GetAutosaveStore() : GetRecordStore();
+                             ASSERT_NE(s, nullptr);
+                             // Read up to the NUL (the program may have written its empty work
+                             // since).
+                             EXPECT_EQ(p.workColumn(*s, 1), -1);
+                             EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), p.level);
+                         },
+                         [=](H h, P p) {
+                             const fs::path file = p.data(h, p.store(ext));
+                             // The file as it was, once, beside the one written over it.
+                             EXPECT_EQ(readFile(file.string() + ".bak"), bytes(p));
+                             const std::string now = readFile(file);
+                             EXPECT_EQ(now.find('\0'), std::string::npos);
+                             EXPECT_EQ(readOnly(file)->ReadInteger("/etc/level", 0, 0), p.level);
+                             EXPECT_TRUE(temporariesOf(file).empty());
+                         }});
     }
 
     cases.push_back(
         {"AWriteMeetingTheFileSizeLimit",
-         [](const TempHome& h) {
-             h.writeFile(kestaData(h, "kesta.sav"), kOldAutosave);
+         [](H h, P p) {
+             h.writeFile(p.data(h, p.store("sav")), p.workText(1));
              // The program's own disposition, inherited: no handler of the test's.
              const pid_t pid = fork();
              ASSERT_GE(pid, 0);
              if (pid == 0) {
                  rlimit lim{4096, 4096};
                  setrlimit(RLIMIT_FSIZE, &lim);
-                 TIniNameValueTree s(kestaData(h, "kesta.sav").string());
+                 TIniNameValueTree s(p.data(h, p.store("sav")).string());
                  for (int i = 1; i <= 2000; ++i)
                      s.WriteString("/padding/line", std::string(40, 'p'), i);
                  _exit(s.Flush() ? 1 : 0); // leave without the destructor's flush
@@ -251,24 +253,25 @@ std::vector<BadFileCase> makeCases() {
                                             << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
              EXPECT_EQ(WEXITSTATUS(status), 0) << "Flush answered true for a cut write";
          },
-         [](const TempHome& h) {
+         [](H h, P p) {
              ASSERT_NE(GetAutosaveStore(), nullptr);
-             EXPECT_EQ(GetAutosaveStore()->ReadInteger("points/count", 0, 0), 1);
+             EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
              EXPECT_EQ(GetAutosaveStore()->ReadString("/padding/line", "", 1), "");
-             EXPECT_TRUE(temporariesOf(kestaData(h, "kesta.sav")).empty());
+             EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
          },
-         [](const TempHome& h) {
-             EXPECT_EQ(readOnly(kestaData(h, "kesta.sav"))->ReadInteger("/etc/level", 0, 0), 1);
+         [](H h, P p) {
+             EXPECT_EQ(readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
+                       p.level);
          }});
 
     cases.push_back(
         {"StaleTemporaryFilesAfterAKill",
-         [](const TempHome& h) {
-             const fs::path sav = kestaData(h, "kesta.sav");
-             h.writeFile(sav, kOldAutosave);
+         [](H h, P p) {
+             const fs::path sav = p.data(h, p.store("sav"));
+             h.writeFile(sav, p.workText(1));
              bool left = false;
              for (int i = 0; i < 10 && !left; ++i)
-                 left = killMidWrite(sav);
+                 left = killMidWrite(sav, p);
              ASSERT_TRUE(left) << "no kill landed in the middle of a write";
              // Temporary files that are not surely stale: a writer that runs (pid 1 always
              // does), one that holds its lock, another store's, and a name not of our making.
@@ -278,57 +281,120 @@ std::vector<BadFileCase> makeCases() {
              h.writeFile(locked, "locked");
              heldLock = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
              ASSERT_EQ(::flock(heldLock, LOCK_EX), 0);
-             h.writeFile(storefile::temporaryPrefix(kestaData(h, "Brivo.sav").string(), ended) +
-                             "cccccc",
-                         "Brivo's");
-             h.writeFile(kestaData(h, ".kesta.sav.tmp-dddddd"), "other");
+             h.writeFile(
+                 storefile::temporaryPrefix(p.data(h, otherTasksAutosave(p)).string(), ended) +
+                     "cccccc",
+                 "the other task's");
+             h.writeFile(p.data(h, "." + p.store("sav") + ".tmp-dddddd"), "other");
              EXPECT_EQ(temporariesOf(sav).size(), 4u);
          },
-         [](const TempHome& h) {
+         [](H h, P p) {
              ASSERT_NE(GetAutosaveStore(), nullptr);
-             const int count = GetAutosaveStore()->ReadInteger("points/count", 0, 0);
+             const int count = p.workCount(*GetAutosaveStore());
              EXPECT_TRUE(count == 1 || count == 2) << count; // the old content or the new
-             EXPECT_EQ(temporariesOf(kestaData(h, "kesta.sav")).size(), 3u);
+             EXPECT_EQ(temporariesOf(p.data(h, p.store("sav"))).size(), 3u);
          },
-         [](const TempHome& h) {
-             std::vector<std::string> kept = temporariesOf(kestaData(h, "kesta.sav"));
+         [](H h, P p) {
+             std::vector<std::string> kept = temporariesOf(p.data(h, p.store("sav")));
              std::sort(kept.begin(), kept.end());
              ASSERT_EQ(kept.size(), 3u);
-             EXPECT_EQ(kept[0], ".kesta.sav.tmp-1-aaaaaa");
+             EXPECT_EQ(kept[0], "." + p.store("sav") + ".tmp-1-aaaaaa");
              EXPECT_TRUE(kept[1].ends_with("-bbbbbb"));
-             EXPECT_EQ(kept[2], ".kesta.sav.tmp-dddddd");
-             EXPECT_EQ(temporariesOf(kestaData(h, "Brivo.sav")).size(), 1u);
+             EXPECT_EQ(kept[2], "." + p.store("sav") + ".tmp-dddddd");
+             EXPECT_EQ(temporariesOf(p.data(h, otherTasksAutosave(p))).size(), 1u);
              ::close(heldLock);
              heldLock = -1;
          }});
 
-    cases.push_back({"StatementWithAnUnterminatedCommandBeforeAMebibyte",
-                     [](const TempHome& h) { setStatement(h, unterminatedStatement()); },
-                     [](const TempHome&) { EXPECT_EQ(helpShownText(), unterminatedStatement()); },
-                     [](const TempHome& h) {
-                         EXPECT_TRUE(readFile(h.cwd() / "kesta-1.loc").ends_with("a\r\n"));
-                     }});
+    cases.push_back(
+        {"StatementWithAnUnterminatedCommandBeforeAMebibyte",
+         [](H h, P p) { setStatement(h, p, unterminatedStatement()); },
+         [](H, P) { EXPECT_EQ(helpShownText(), unterminatedStatement()); },
+         [](H h, P p) { EXPECT_TRUE(readFile(h.cwd() / p.taskTexts()).ends_with("a\r\n")); }});
 
     cases.push_back({"StatementOfAHundredThousandCommands",
-                     [](const TempHome& h) { setStatement(h, manyCommandsStatement(nullptr)); },
-                     [](const TempHome&) {
+                     [](H h, P p) { setStatement(h, p, manyCommandsStatement(nullptr)); },
+                     [](H, P) {
                          std::string shown;
                          manyCommandsStatement(&shown);
                          EXPECT_EQ(helpShownText(), shown);
                      },
-                     [](const TempHome&) {}});
+                     [](H, P) {}});
     return cases;
 }
 
 } // namespace
 
-const std::vector<BadFileCase>& badFileCases() {
-    static const std::vector<BadFileCase> cases = makeCases();
-    return cases;
+fs::path BadFileProgram::data(const TempHome& home, const std::string& name) const {
+    const fs::path folder = home.dataHome() / edition();
+    return name.empty() ? folder : folder / name;
 }
 
-fs::path kestaData(const TempHome& home, const std::string& name) {
-    return name.empty() ? home.dataHome() / "QOR-2009-1" : home.dataHome() / "QOR-2009-1" / name;
+std::string BadFileProgram::workText(std::size_t count) const {
+    std::string text;
+    if (isKesta()) {
+        text = "[/points/]\r\ncount=" + std::to_string(count) + "\r\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i + 1);
+            text += "x_pos#" + n + "=" + std::to_string(items[i].first) + "\r\ny_pos#" + n + "=" +
+                    std::to_string(items[i].second) + "\r\n";
+        }
+        return text;
+    }
+    text = "[/]\r\nvertices=" + std::to_string(count) + "\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string suffix = i == 0 ? "" : "#" + std::to_string(i);
+        text += "x" + suffix + "=" + std::to_string(items[i].first) + "\r\ny" + suffix + "=" +
+                std::to_string(items[i].second) + "\r\n";
+    }
+    return text;
+}
+
+void BadFileProgram::writeWork(TNameValueTree& store, std::size_t count) const {
+    store.WriteInteger(isKesta() ? "points/count" : "vertices", static_cast<int32_t>(count), 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [x, y] = items[i];
+        if (isKesta()) {
+            store.WriteInteger("points/x_pos", x, static_cast<int32_t>(i + 1));
+            store.WriteInteger("points/y_pos", y, static_cast<int32_t>(i + 1));
+        } else {
+            store.WriteInteger("x", x, static_cast<int32_t>(i));
+            store.WriteInteger("y", y, static_cast<int32_t>(i));
+        }
+    }
+}
+
+int32_t BadFileProgram::workCount(const TNameValueTree& store) const {
+    return store.ReadInteger(isKesta() ? "points/count" : "vertices", -1, 0);
+}
+
+int32_t BadFileProgram::workColumn(const TNameValueTree& store, std::size_t i) const {
+    return isKesta() ? store.ReadInteger("points/x_pos", -1, static_cast<int32_t>(i + 1))
+                     : store.ReadInteger("x", -1, static_cast<int32_t>(i));
+}
+
+const BadFileProgram& kesta1Program() {
+    static const BadFileProgram p{"Kesta1", "kesta", 1, {{{26, 26}, {26, 91}}}};
+    return p;
+}
+
+// Open lattice points of the shipped maps, where a light may stand.
+const BadFileProgram& brivo1Program() {
+    static const BadFileProgram p{"Brivo1", "Brivo", 1, {{{32, 8}, {7, 14}}}};
+    return p;
+}
+
+const BadFileProgram& brivo2Program() {
+    static const BadFileProgram p{"Brivo2", "Brivo", 2, {{{17, 21}, {46, 13}}}};
+    return p;
+}
+
+std::vector<BadFileCase> badFileCases(const BadFileProgram& program) {
+    static const std::vector<BadFileCase> all = makeCases();
+    std::vector<BadFileCase> out;
+    for (const BadFileCase& c : all)
+        if (!c.appliesTo || c.appliesTo(program)) out.push_back(c);
+    return out;
 }
 
 void expectResponsive() {

@@ -1,41 +1,80 @@
-// Bad files in place of the per-user stores and the localisation files of Kesta1 (the lighting
-// programs open theirs through the same framework code). One table, run against the framework's
-// task start and against the real Kesta1 window: each case puts its file in place, the program
-// starts and must stay responsive, and afterwards the files must be as the case says.
+// Bad files in place of the per-user stores and the localisation files of the three programs.
+// One table, run against the framework's task start and against the real Kesta1, Brivo1 and
+// Brivo2 windows: each case puts its file in place, the program starts and must stay responsive,
+// and afterwards the files must be as the case says. A case learns the program it runs in, and
+// may say that it applies to some programs only.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "name_value_tree.h"
 #include "test_env.h"
 
 namespace qortest {
 
+// The program a case runs in: its task, level, files and the shape of its own work.
+struct BadFileProgram {
+    std::string name; // "Kesta1": names the instantiation
+    std::string task; // the task identifier given to the task start: "kesta", "Brivo"
+    int level;        // 1 or 2
+    // Two places of the program's work that its window accepts: Kesta1's grid nodes in pixels,
+    // the lighting programs' open lattice points. The window drivers click the first.
+    std::array<std::pair<int32_t, int32_t>, 2> items;
+
+    bool isKesta() const { return task == "kesta"; }
+    std::string edition() const { return "QOR-2009-" + std::to_string(level); }
+    std::string commonTexts() const { return edition() + ".loc"; }
+    std::string taskTexts() const { return task + "-" + std::to_string(level) + ".loc"; }
+    // One of the four per-user stores by its extension: "sav" gives "kesta.sav".
+    std::string store(const std::string& ext) const { return task + "." + ext; }
+    // The per-user folder and a file in it.
+    std::filesystem::path data(const TempHome& home, const std::string& name = "") const;
+    // A text the task's localisation holds and its window shows.
+    std::string captionKey() const { return isKesta() ? "/form/caption" : "title"; }
+
+    // The first `count` items as the program stores its work (point set or light set): the
+    // store text of their section, and the same written into a store.
+    std::string workText(std::size_t count) const;
+    void writeWork(TNameValueTree& store, std::size_t count) const;
+    // How many items a store says it holds; -1 when it says nothing readable.
+    int32_t workCount(const TNameValueTree& store) const;
+    // The stored column (Kesta1: x in pixels) of item i (from 0); -1 when there is none.
+    int32_t workColumn(const TNameValueTree& store, std::size_t i) const;
+};
+
+const BadFileProgram& kesta1Program();
+const BadFileProgram& brivo1Program();
+const BadFileProgram& brivo2Program();
+
 struct BadFileCase {
     std::string name; // a test name
     // Puts the bad file in place, after the real localisation files were copied.
-    std::function<void(const TempHome&)> prepare;
+    std::function<void(const TempHome&, const BadFileProgram&)> prepare;
     // Right after the start, before the program changes anything: what it opened and shows.
-    std::function<void(const TempHome&)> started;
+    std::function<void(const TempHome&, const BadFileProgram&)> started;
     // After the program ended: the files.
-    std::function<void(const TempHome&)> ended;
+    std::function<void(const TempHome&, const BadFileProgram&)> ended;
+    // The programs the case applies to; every program when empty.
+    std::function<bool(const BadFileProgram&)> appliesTo = {};
 };
 
-const std::vector<BadFileCase>& badFileCases();
+// The cases that apply to a program, in table order.
+std::vector<BadFileCase> badFileCases(const BadFileProgram& program);
 
 inline std::ostream& operator<<(std::ostream& os, const BadFileCase& c) {
     return os << c.name;
 }
-
-// Kesta1's per-user folder and a file in it.
-std::filesystem::path kestaData(const TempHome& home, const std::string& name = "");
 
 // What every driver checks after the start: the event loop still serves.
 void expectResponsive();

@@ -1,12 +1,16 @@
 #include <QLocale>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "ini_name_value_tree.h"
+#include "store_file.h"
 #include "test_env.h"
 #include "value_text.h"
 
@@ -303,32 +307,38 @@ TEST(StoreFile, UnreadableFileRaises) {
 }
 
 TEST(StoreFile, FailedWriteKeepsTheOldFile) {
-    TempHome h;
-    const std::string old = "[/etc/]\r\nlevel=1\r\n\r\n";
-    h.writeFile("big.ini", old);
-    const std::string path = (h.cwd() / "big.ini").string();
+    // Through a temporary file, and in place in a folder that takes no new file (where the
+    // reservation of the space meets the limit).
+    for (const int folderFault : {0, EACCES}) {
+        TempHome h;
+        const std::string old = "[/etc/]\r\nlevel=1\r\n\r\n";
+        h.writeFile("big.ini", old);
+        const std::string path = (h.cwd() / "big.ini").string();
 
-    // The child may write at most 4 KiB per file; the flush needs far more. RLIMIT_FSIZE binds root
-    // too.
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &lim);
-        TIniNameValueTree s(path);
-        for (int i = 1; i <= 2000; ++i)
-            s.WriteString("/data/line", std::string(40, 'x'), i);
-        bool ok = s.Flush();
-        _exit(ok ? 1 : 0); // the store's destructor would flush again: leave without it
+        // The child may write at most 4 KiB per file; the flush needs far more. RLIMIT_FSIZE
+        // binds root too.
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &lim);
+            storefile::injectedFaults().temporaryFile = folderFault;
+            TIniNameValueTree s(path);
+            for (int i = 1; i <= 2000; ++i)
+                s.WriteString("/data/line", std::string(40, 'x'), i);
+            bool ok = s.Flush();
+            _exit(ok ? 1 : 0); // the store's destructor would flush again: leave without it
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "Flush reported success although the write was cut short (" << folderFault << ")";
+        EXPECT_EQ(readFile(path), old) << folderFault;
+        for (const auto& e : fs::directory_iterator(h.cwd()))
+            EXPECT_EQ(e.path().filename(), "big.ini");
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "Flush reported success although the write was cut short";
-    EXPECT_EQ(readFile(path), old);
-    for (const auto& e : fs::directory_iterator(h.cwd()))
-        EXPECT_EQ(e.path().filename(), "big.ini");
 }
 
 TEST(StoreFile, AFileTheUserMayNotWriteStaysAsItIs) {
@@ -371,4 +381,143 @@ TEST(StoreFile, FlushKeepsPermissionsAndLinks) {
     EXPECT_TRUE(fs::is_symlink(h.cwd() / "link.ini"));
     EXPECT_EQ(readFile(h.cwd() / "real.ini"), "[/a/]\r\nx=2\r\n\r\n");
     EXPECT_EQ(fs::status(h.cwd() / "real.ini").permissions() & fs::perms::all, fs::perms(0640));
+}
+
+namespace {
+
+// The bytes a store with x = 1 in the section /a/ and `lines` further lines is written as.
+std::string normalForm(int lines) {
+    std::string text = "[/a/]\r\nx=1\r\n";
+    for (int i = 1; i <= lines; ++i)
+        text += "l#" + std::to_string(i) + "=" + std::string(30, 'v') + "\r\n";
+    return text + "\r\n";
+}
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+TEST(StoreFile, AFolderThatTakesNoNewFileHasItsStoreWrittenInPlace) {
+    const storefile::InjectedFaultsReset reset;
+    // The old file: one entry after a long comment, so that its normal form is far shorter.
+    const std::string oldFile = "; " + std::string(20000, 'c') + "\r\n[/a/]\r\nx=1\r\n";
+    struct Case {
+        const char* what;
+        int temporaryFault; // creating the temporary file fails so
+        int reserveFault;   // reserving the space in place fails so
+        bool fileThere;
+        int newLines; // the new content: 0 is shorter than the old file, 1000 longer
+        bool written;
+    };
+    const Case cases[] = {
+        {"no right to write the folder, longer", EACCES, 0, true, 1000, true},
+        {"no right to write the folder, shorter", EACCES, 0, true, 0, true},
+        {"not permitted", EPERM, 0, true, 1000, true},
+        {"read-only mount (the file writable all the same)", EROFS, 0, true, 1000, true},
+        {"no file to write in place", EACCES, 0, false, 1000, false},
+        {"no space for the temporary file", ENOSPC, 0, true, 1000, false},
+        {"disk full", EACCES, ENOSPC, true, 1000, false},
+        {"quota exceeded", EACCES, EDQUOT, true, 1000, false},
+        {"nothing can be reserved, within the old blocks", EACCES, EOPNOTSUPP, true, 0, true},
+        {"nothing can be reserved, beyond the old blocks", EACCES, EOPNOTSUPP, true, 1000, false},
+    };
+    for (const Case& c : cases) {
+        TempHome h;
+        // Through a link, which stays a link.
+        const fs::path real = h.cwd() / "real.ini";
+        if (c.fileThere) h.writeFile(real, oldFile);
+        fs::create_symlink("real.ini", h.cwd() / "link.ini");
+        const ino_t inode = inodeOf(real);
+        TIniNameValueTree s((h.cwd() / "link.ini").string());
+        for (int i = 1; i <= c.newLines; ++i)
+            s.WriteString("/a/l", std::string(30, 'v'), i);
+        storefile::injectedFaults() = {c.temporaryFault, c.reserveFault};
+        EXPECT_EQ(s.Flush(), c.written) << c.what;
+        storefile::injectedFaults() = {};
+        EXPECT_TRUE(fs::is_symlink(h.cwd() / "link.ini")) << c.what;
+        if (!c.fileThere) {
+            EXPECT_FALSE(fs::exists(real)) << c.what;
+        } else if (c.written) {
+            EXPECT_EQ(readFile(real), normalForm(c.newLines)) << c.what;
+            EXPECT_EQ(inodeOf(real), inode) << c.what << ": not written in place";
+        } else {
+            EXPECT_EQ(readFile(real), oldFile) << c.what;
+        }
+        // Nothing beside the file.
+        for (const auto& e : fs::directory_iterator(h.cwd()))
+            EXPECT_TRUE(e.path().filename() == "real.ini" || e.path().filename() == "link.ini")
+                << c.what << ": " << e.path();
+    }
+}
+
+TEST(StoreFile, AFileCutAtANulIsWrittenInPlaceOnlyBesideAKeptCopy) {
+    const storefile::InjectedFaultsReset reset;
+    const std::string cut("[/a/]\r\nx=1\r\n\0[/b/]\r\ny=2\r\n", 25);
+    for (const bool copyThere : {false, true}) {
+        TempHome h;
+        h.writeFile("cut.ini", cut);
+        if (copyThere) h.writeFile("cut.ini.bak", "an older copy");
+        {
+            TIniNameValueTree s((h.cwd() / "cut.ini").string());
+            s.WriteInteger("/a/x", 3, 0);
+            storefile::injectedFaults().temporaryFile = EACCES;
+            // Without a copy of what followed the NUL, the file must not be written over.
+            EXPECT_EQ(s.Flush(), copyThere) << copyThere;
+        }
+        storefile::injectedFaults() = {};
+        if (copyThere) {
+            EXPECT_EQ(readFile(h.cwd() / "cut.ini.bak"), cut);
+            EXPECT_EQ(readFile(h.cwd() / "cut.ini"), "[/a/]\r\nx=3\r\n\r\n");
+        } else {
+            EXPECT_EQ(readFile(h.cwd() / "cut.ini"), cut);
+            EXPECT_FALSE(fs::exists(h.cwd() / "cut.ini.bak"));
+        }
+    }
+}
+
+// Rights bind only someone other than root, so this runs as nobody when it can.
+TEST(StoreFile, AnOrdinaryUserKeepsItsStoreInAFolderItMayNotWrite) {
+    TempHome h;
+    const fs::path folder = h.cwd() / "data";
+    const fs::path file = folder / "s.ini";
+    const std::string old = "[/a/]\r\nx=1\r\n\r\n";
+    h.writeFile(file, old);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    if (root) {
+        fs::permissions(h.root(), fs::perms(0755), fs::perm_options::replace);
+        fs::permissions(h.cwd(), fs::perms(0755), fs::perm_options::replace);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNogroup), 0);
+        ASSERT_EQ(::chown(file.c_str(), kNobody, kNogroup), 0);
+    }
+    fs::permissions(folder, fs::perms(0555), fs::perm_options::replace);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (root &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
+             ::setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(10);
+        TIniNameValueTree s(file.string());
+        s.WriteInteger("/a/x", 2, 0);
+        if (!s.Flush()) _exit(11);
+        // A store whose file is not there cannot be made in that folder.
+        TIniNameValueTree fresh((folder / "new.ini").string());
+        fresh.WriteInteger("/a/x", 2, 0);
+        _exit(fresh.Flush() ? 12 : 0); // leave without the destructors' flushes
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(file), "[/a/]\r\nx=2\r\n\r\n");
+    EXPECT_FALSE(fs::exists(folder / "new.ini"));
+    for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename(), "s.ini");
 }

@@ -1,30 +1,32 @@
-// The bad-file table against the framework's task start, as every task program starts.
+// The bad-file table against the framework's task start, as each task program starts.
 #include "bad_files.h"
 #include "task_fixture.h"
 
 using qortest::BadFileCase;
+using qortest::BadFileProgram;
 
-class BadFiles : public TaskTest, public ::testing::WithParamInterface<BadFileCase> {};
+class BadFiles
+    : public TaskTest,
+      public ::testing::WithParamInterface<std::pair<const BadFileProgram*, BadFileCase>> {};
 
 TEST_P(BadFiles, TheTaskStartsAndTheFilesAreAsExpected) {
-    const BadFileCase& c = GetParam();
-    home.copyLoc({"QOR-2009-1.loc", "kesta-1.loc"});
-    c.prepare(home);
+    const BadFileProgram& p = *GetParam().first;
+    const BadFileCase& c = GetParam().second;
+    home.copyLoc({p.commonTexts(), p.taskTexts()});
+    c.prepare(home, p);
     if (HasFatalFailure()) return;
     uiseam::setModalHandler([](QDialog&) { return 0; });
     {
         qortest::Watchdog dog(c.name + ": the task start", std::chrono::seconds(60));
-        StartTask(2009, "kesta", 1);
+        StartTask(2009, p.task, p.level);
         ShowStatement(false); // as a task window does when it is first shown
     }
     qortest::expectResponsive();
-    c.started(home);
+    c.started(home, p);
 
-    // The program's work: a point in the autosave and a setting, each flushed; then the end.
+    // The program's work: an item in the autosave and a setting, each flushed; then the end.
     if (TNameValueTree* s = GetAutosaveStore()) {
-        s->WriteInteger("points/count", 1, 0);
-        s->WriteInteger("points/x_pos", 26, 1);
-        s->WriteInteger("points/y_pos", 26, 1);
+        p.writeWork(*s, 1);
         s->Flush();
     }
     if (TNameValueTree* s = GetSettingsStore()) {
@@ -33,8 +35,27 @@ TEST_P(BadFiles, TheTaskStartsAndTheFilesAreAsExpected) {
     }
     ShutdownTask();
     uiseam::setModalHandler({});
-    c.ended(home);
+    c.ended(home, p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kesta1, BadFiles, ::testing::ValuesIn(qortest::badFileCases()),
-                         [](const auto& info) { return info.param.name; });
+namespace {
+
+std::vector<std::pair<const BadFileProgram*, BadFileCase>> casesOf(const BadFileProgram& p) {
+    std::vector<std::pair<const BadFileProgram*, BadFileCase>> out;
+    for (BadFileCase& c : qortest::badFileCases(p))
+        out.emplace_back(&p, std::move(c));
+    return out;
+}
+
+std::string nameOf(const ::testing::TestParamInfo<BadFiles::ParamType>& info) {
+    return info.param.second.name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Kesta1, BadFiles, ::testing::ValuesIn(casesOf(qortest::kesta1Program())),
+                         nameOf);
+INSTANTIATE_TEST_SUITE_P(Brivo1, BadFiles, ::testing::ValuesIn(casesOf(qortest::brivo1Program())),
+                         nameOf);
+INSTANTIATE_TEST_SUITE_P(Brivo2, BadFiles, ::testing::ValuesIn(casesOf(qortest::brivo2Program())),
+                         nameOf);

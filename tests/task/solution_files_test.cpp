@@ -1,3 +1,6 @@
+#include <cerrno>
+
+#include "store_file.h"
 #include "task_fixture.h"
 
 namespace fs = std::filesystem;
@@ -152,12 +155,12 @@ TEST_F(TaskTest, ARecordIsWrittenFlushedAndThenCertified) {
     const auto writeSet = [](int32_t n) {
         return [n](TNameValueTree& S) { S.WriteInteger("vertices", n, 0); };
     };
-    EXPECT_TRUE(WriteRecord(writeSet(12), std::string("Lights: 12")));
+    EXPECT_EQ(WriteRecord(writeSet(12), std::string("Lights: 12"), true), TRecordWrite::Stored);
     TIniNameValueTree back(rec.string(), TIniNameValueTree::Access::ReadOnly);
     EXPECT_EQ(back.ReadInteger("vertices", 0, 0), 12);
     EXPECT_EQ(back.ReadString("/Certificate/line", "", 0), "Lights: 12");
     // Without a line the certificate stays as it was; the set still reaches the file.
-    EXPECT_TRUE(WriteRecord(writeSet(11), std::nullopt));
+    EXPECT_EQ(WriteRecord(writeSet(11), std::nullopt, true), TRecordWrite::Stored);
     TIniNameValueTree again(rec.string(), TIniNameValueTree::Access::ReadOnly);
     EXPECT_EQ(again.ReadInteger("vertices", 0, 0), 11);
     EXPECT_EQ(again.ReadString("/Certificate/line", "", 0), "Lights: 12");
@@ -169,6 +172,36 @@ TEST_F(TaskTest, ARecordIsWrittenFlushedAndThenCertified) {
     StartTask(2009, "Brivo", 1);
     ASSERT_EQ(GetRecordStore(), nullptr);
     bool called = false;
-    EXPECT_FALSE(WriteRecord([&](TNameValueTree&) { called = true; }, std::string("x")));
+    EXPECT_EQ(WriteRecord([&](TNameValueTree&) { called = true; }, std::string("x"), true),
+              TRecordWrite::NotStored);
     EXPECT_FALSE(called);
+}
+
+TEST_F(TaskTest, ARecordThatCannotBeStoredIsToldOnceUntilOneIsStoredAgain) {
+    const auto writeSet = [](TNameValueTree& S) { S.WriteInteger("vertices", 3, 0); };
+    // A folder that takes no new file over a full disk; or the folder as usual.
+    const storefile::InjectedFaultsReset reset;
+    const auto full = [](bool on) { storefile::injectedFaults() = {on ? EACCES : 0, ENOSPC}; };
+    struct Step {
+        bool diskFull, canTell;
+        TRecordWrite expected;
+    };
+    const Step steps[] = {
+        {true, false, TRecordWrite::NotStored}, // not told while the player cannot see it
+        {true, true, TRecordWrite::TellNotStored},
+        {true, true, TRecordWrite::NotStored}, // told once
+        {false, true, TRecordWrite::Stored},
+        {true, true, TRecordWrite::TellNotStored}, // failing again after a stored record
+    };
+    StartTask(2009, "Brivo", 1);
+    int i = 0;
+    for (const Step& step : steps) {
+        full(step.diskFull);
+        EXPECT_EQ(WriteRecord(writeSet, std::string("Lights: 3"), step.canTell), step.expected)
+            << "step " << i++;
+    }
+    // A new run starts afresh.
+    ShutdownTask();
+    StartTask(2009, "Brivo", 1);
+    EXPECT_EQ(WriteRecord(writeSet, std::nullopt, true), TRecordWrite::TellNotStored);
 }

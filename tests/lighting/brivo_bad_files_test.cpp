@@ -1,0 +1,61 @@
+// The bad-file table against the real lighting windows of both variants.
+#include "bad_files.h"
+#include "brivo_fixture.h"
+
+using qortest::BadFileCase;
+using qortest::BadFileProgram;
+
+class BrivoBadFiles : public BrivoTest {
+protected:
+    BrivoBadFiles(int Variant, const BadFileProgram& Program)
+        : BrivoTest(Variant), program(Program) {}
+
+    void run(const BadFileCase& c) {
+        const BadFileProgram& p = program;
+        c.prepare(home, p);
+        if (HasFatalFailure()) return;
+        {
+            qortest::Watchdog dog(c.name + ": " + p.name + "'s start", std::chrono::seconds(60));
+            startBrivo();
+        }
+        qortest::expectResponsive();
+        EXPECT_EQ(helpShown, 1); // the statement came up
+        c.started(home, p);
+
+        // A light on the first item's point: placed there, or picked up and dropped in place.
+        const auto [i, j] = p.items[0];
+        click(TfrmBrivo::GridToPixel(i), TfrmBrivo::GridToPixel(j));
+        ASSERT_FALSE(lights().empty());
+        EXPECT_EQ(lights().front(), (TLightPos{i, j}));
+        form.reset();
+        ShutdownTask();
+        c.ended(home, p);
+    }
+
+    const BadFileProgram& program;
+};
+
+class Brivo1BadFiles : public BrivoBadFiles, public ::testing::WithParamInterface<BadFileCase> {
+protected:
+    Brivo1BadFiles() : BrivoBadFiles(1, qortest::brivo1Program()) {}
+};
+
+class Brivo2BadFiles : public BrivoBadFiles, public ::testing::WithParamInterface<BadFileCase> {
+protected:
+    Brivo2BadFiles() : BrivoBadFiles(2, qortest::brivo2Program()) {}
+};
+
+TEST_P(Brivo1BadFiles, TheWindowStartsAndTheFilesAreAsExpected) {
+    run(GetParam());
+}
+
+TEST_P(Brivo2BadFiles, TheWindowStartsAndTheFilesAreAsExpected) {
+    run(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Brivo1BadFiles,
+                         ::testing::ValuesIn(qortest::badFileCases(qortest::brivo1Program())),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, Brivo2BadFiles,
+                         ::testing::ValuesIn(qortest::badFileCases(qortest::brivo2Program())),
+                         [](const auto& info) { return info.param.name; });

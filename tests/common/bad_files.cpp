@@ -1,5 +1,6 @@
 #include "bad_files.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTimer>
@@ -118,6 +119,35 @@ std::string manyCommandsStatement(std::string* shown) {
         if (shown) *shown += word;
     }
     return text;
+}
+
+// The task texts with every value outside the help texts 1 MiB long: words of a caption.
+std::string longCaptions(const std::string& texts) {
+    std::string filler;
+    while (filler.size() < (1u << 20))
+        filler += "\xcf\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xfb\xe2\xe0\xf2\xfc "; // "Пересчитывать "
+    filler.resize(1u << 20);
+    std::string out, section;
+    std::size_t at = 0;
+    while (at < texts.size()) {
+        std::size_t end = texts.find('\n', at);
+        end = end == std::string::npos ? texts.size() : end + 1;
+        std::string line = texts.substr(at, end - at);
+        at = end;
+        if (line.starts_with("[")) section = line.substr(0, line.find(']') + 1);
+        const std::size_t eq = line.find('=');
+        if (section != "[/help/]" && eq != std::string::npos)
+            line = line.substr(0, eq + 1) + filler + "\r\n";
+        out += line;
+    }
+    return out;
+}
+
+// The task window that is up, if any.
+const TQORForm* shownTaskWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<const TQORForm*>(w); form && form->isVisible()) return form;
+    return nullptr;
 }
 
 using P = const BadFileProgram&;
@@ -320,6 +350,46 @@ std::vector<BadFileCase> makeCases() {
                          EXPECT_EQ(helpShownText(), shown);
                      },
                      [](H, P) {}});
+
+    // A count that is no record's (Kesta1's record holds 1 to 19 points) counts as no record:
+    // the file stays as it is until a record of 19 points replaces it.
+    const std::string noRecord = "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=-1\r\nlength=5\r\n";
+    cases.push_back({"RecordWithACountThatIsNoRecords",
+                     [=](H h, P p) { h.writeFile(p.data(h, p.store("rec")), noRecord); },
+                     [](H, P p) {
+                         ASSERT_NE(GetRecordStore(), nullptr);
+                         EXPECT_EQ(p.workCount(*GetRecordStore()), -1);
+                     },
+                     [](H h, P p) {
+                         const fs::path rec = p.data(h, p.store("rec"));
+                         EXPECT_EQ(p.workCount(*readOnly(rec)), -1);
+                         EXPECT_EQ(readOnly(rec)->ReadInteger("/etc/level", 0, 0), 1);
+                         EXPECT_FALSE(fs::exists(rec.string() + ".bak"));
+                     },
+                     [](P p) { return p.isKesta(); }});
+
+    // Every caption, label, menu and message text 1 MiB long: read whole; a window shows the
+    // start of its caption as its title.
+    cases.push_back({"CaptionsOfAMebibyte",
+                     [](H h, P p) {
+                         const fs::path texts = h.cwd() / p.taskTexts();
+                         h.writeFile(texts, longCaptions(readFile(texts)));
+                     },
+                     [](H, P p) {
+                         const std::string caption = GetTaskLocalization()->Lookup(p.captionKey());
+                         EXPECT_EQ(caption.size(), 1u << 20);
+                         if (const TQORForm* window = shownTaskWindow()) {
+                             const std::string title = cp1251::fromQString(window->windowTitle());
+                             EXPECT_GE(title.size(), 4096u);
+                             EXPECT_TRUE(caption.starts_with(title));
+                         }
+                     },
+                     [](H h, P p) {
+                         EXPECT_GT(fs::file_size(h.cwd() / p.taskTexts()), 1u << 20);
+                         EXPECT_EQ(
+                             readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
+                             p.level);
+                     }});
     return cases;
 }
 

@@ -1,72 +1,263 @@
 #include "ini_document.h"
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
 #include "codepage.h"
+#include "store_file.h"
 
 namespace {
 
+constexpr uint32_t kOwned = 1u << 31;
+constexpr uint32_t kNoEquals = 1u << 30;
+constexpr uint32_t kLengthMask = kNoEquals - 1;
+constexpr std::size_t kMaxText = kNoEquals; // every piece's length fits below the flags
+// A section of at most this many parsed lines is looked through rather than indexed.
+constexpr uint32_t kLookedThrough = 8;
+
+unsigned char byteOf(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// The code page's upper-case folding of every byte, looked up without a call per byte.
+const std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> t{};
+    for (std::size_t b = 0; b < t.size(); ++b)
+        t[b] = cp1251::upperByte(static_cast<unsigned char>(b));
+    return t;
+}();
+
+// The bytes the reading of a line stops at: its ends and "=".
+const std::array<bool, 256> kLineMarks = [] {
+    std::array<bool, 256> t{};
+    t['\r'] = t['\n'] = t['='] = true;
+    return t;
+}();
+
+uint32_t foldedHash(std::string_view s) {
+    uint32_t h = 2166136261u; // FNV-1a
+    for (char c : s) {
+        h ^= kFold[byteOf(c)];
+        h *= 16777619u;
+    }
+    // Mixed, so that names differing only in their last characters spread over the table.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
+bool sameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (kFold[byteOf(a[i])] != kFold[byteOf(b[i])]) return false;
+    return true;
+}
+
 std::string_view trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+    while (b < e && byteOf(s[b]) <= 32)
         ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+    while (e > b && byteOf(s[e - 1]) <= 32)
         --e;
     return s.substr(b, e - b);
 }
 
+// Name and value one after the other, made apart from the document: either may be its text.
+std::string joined(std::string_view name, std::string_view value) {
+    std::string both;
+    both.reserve(name.size() + value.size());
+    both.append(name).append(value);
+    return both;
+}
+
+std::size_t countOf(std::string_view text, char c) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1))
+        ++n;
+    return n;
+}
+
+uint32_t lengthOf(std::string_view s) {
+    if (s.size() >= kMaxText) throw std::length_error("store text too large");
+    return static_cast<uint32_t>(s.size());
+}
+
+// The part of a hash that the parsed lines are sorted by: 22 bits leave few names of one key
+// even among millions, and take two counting passes of 11 bits each.
+constexpr int kKeyShift = 10;
+uint32_t sortKey(uint32_t hash) {
+    return hash >> kKeyShift;
+}
+
+// Sorts by key, keeping the order of equal keys.
+template <class Entry> void sortByKey(std::vector<Entry>& entries) {
+    constexpr int kBits = 11;
+    constexpr uint32_t kBuckets = 1u << kBits;
+    std::vector<Entry> other;
+    other.reserve(entries.size());
+    storefile::preferLargePages(other.data(), other.capacity() * sizeof(Entry));
+    other.resize(entries.size());
+    std::array<std::array<uint32_t, kBuckets + 1>, 2> counts{};
+    for (const Entry& e : entries) {
+        ++counts[0][(sortKey(e.hash) & (kBuckets - 1)) + 1];
+        ++counts[1][(sortKey(e.hash) >> kBits) + 1];
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        auto& start = counts[static_cast<std::size_t>(pass)];
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (const Entry& e : entries)
+            other[start[(sortKey(e.hash) >> (kBits * pass)) & (kBuckets - 1)]++] = e;
+        entries.swap(other);
+    }
+}
+
 } // namespace
 
+template <class Same>
+std::optional<uint32_t> IniDocument::NameIndex::find(uint32_t hash, Same same) const {
+    if (entries_.empty()) return std::nullopt;
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = entries_[i];
+        if (e.position == 0) return std::nullopt;
+        if (e.hash == hash && same(e.position - 1)) return e.position - 1;
+    }
+}
+
+template <class Same>
+void IniDocument::NameIndex::put(uint32_t hash, uint32_t position, Same same) {
+    if ((used_ + 1) * 4 > entries_.size() * 3) grow();
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Entry& e = entries_[i];
+        if (e.position == 0) {
+            e = {hash, position + 1};
+            ++used_;
+            return;
+        }
+        if (e.hash == hash && same(e.position - 1)) {
+            e.position = position + 1;
+            return;
+        }
+    }
+}
+
+void IniDocument::NameIndex::grow() {
+    std::vector<Entry> old = std::move(entries_);
+    entries_.assign(old.empty() ? 8 : old.size() * 2, Entry{});
+    const std::size_t mask = entries_.size() - 1;
+    for (const Entry& e : old) {
+        if (e.position == 0) continue;
+        std::size_t i = e.hash & mask;
+        while (entries_[i].position != 0)
+            i = (i + 1) & mask;
+        entries_[i] = e;
+    }
+}
+
 IniDocument IniDocument::parse(std::string_view text) {
-    IniDocument doc;
     if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    return parse(std::string(text));
+}
 
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        std::string_view raw =
-            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (end == std::string_view::npos)
-            pos = text.size();
-        else
-            pos = end +
-                  ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+IniDocument IniDocument::parse(std::string&& text) {
+    if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    lengthOf(text);
+    IniDocument doc;
+    doc.text_ = std::move(text);
+    const std::string_view all(doc.text_);
+    const auto offset = [&all](std::string_view piece) {
+        return static_cast<uint32_t>(piece.data() - all.data());
+    };
+    // Room for every line at once where lines end in LF (a file of CR alone grows as it goes).
+    const std::size_t estimate = 1 + countOf(all, '\n');
+    doc.lines_.reserve(estimate);
+    storefile::preferLargePages(doc.lines_.data(), doc.lines_.capacity() * sizeof(Line));
 
-        std::string_view line = trim(raw);
+    std::vector<HashPosition> named; // the current section's lines with "="
+    named.reserve(estimate);
+    storefile::preferLargePages(named.data(), named.capacity() * sizeof(HashPosition));
+    const auto finishSection = [&] {
+        if (doc.sections_.empty()) return;
+        Section& s = doc.sections_.back();
+        if (s.parsed > kLookedThrough) {
+            sortByKey(named);
+            // A section of most of the file takes the buffer itself; a small one a copy.
+            if (named.size() * 2 >= named.capacity())
+                s.sorted.swap(named);
+            else
+                s.sorted.assign(named.begin(), named.end());
+        }
+        named.clear();
+    };
+
+    const char* const stop = all.data() + all.size();
+    for (const char* p = all.data(); p < stop;) {
+        // One line, up to CR, LF or CR LF, its first "=" noted on the way; then trimmed (which
+        // leaves the "=").
+        const char* begin = p;
+        const char* eq = nullptr;
+        for (;; ++p) {
+            while (p < stop && !kLineMarks[byteOf(*p)])
+                ++p;
+            if (p == stop || *p != '=') break;
+            if (!eq) eq = p;
+        }
+        const char* end = p;
+        if (p < stop) p += (*p == '\r' && p + 1 < stop && p[1] == '\n') ? 2 : 1;
+        while (begin < end && byteOf(*begin) <= 32)
+            ++begin;
+        while (end > begin && byteOf(end[-1]) <= 32)
+            --end;
+        const std::string_view line(begin, static_cast<std::size_t>(end - begin));
+
         if (line.empty() || line.front() == ';') continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            std::string name(trim(line.substr(1, line.size() - 2)));
-            doc.sections_.push_back(Section{name, {}});
-            doc.lineIndex_.emplace_back();
-            doc.sectionIndex_[cp1251::upperCase(name)] = doc.sections_.size() - 1;
+            finishSection();
+            const std::string_view name = trim(line.substr(1, line.size() - 2));
+            doc.appendSection({offset(name), 0, lengthOf(name) | kNoEquals, 0}, foldedHash(name));
+            doc.sections_.back().first = static_cast<uint32_t>(doc.lines_.size());
             continue;
         }
         if (doc.sections_.empty()) continue; // lines before the first section are dropped
-        Line l;
-        if (auto eq = line.find('='); eq != std::string_view::npos) {
-            l.name = trim(line.substr(0, eq));
-            l.value = trim(line.substr(eq + 1));
+        Section& section = doc.sections_.back();
+        if (eq) {
+            const auto at = static_cast<std::size_t>(eq - begin);
+            const std::string_view name = trim(line.substr(0, at));
+            const std::string_view value = trim(line.substr(at + 1));
+            named.push_back({foldedHash(name), section.parsed});
+            doc.lines_.push_back({offset(name), offset(value), lengthOf(name), lengthOf(value)});
         } else {
-            l.name = line;
-            l.hasEquals = false;
+            doc.lines_.push_back({offset(line), 0, lengthOf(line) | kNoEquals, 0});
         }
-        doc.appendLine(doc.sections_.size() - 1, std::move(l));
+        ++section.parsed;
     }
+    finishSection();
     return doc;
 }
 
 std::string IniDocument::serialize() const {
-    std::string out;
     std::size_t total = 0;
-    for (const auto& s : sections_) {
-        total += s.name.size() + 6;
-        for (const auto& l : s.lines)
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        total += sectionName(s).size() + 6;
+        for (std::size_t i = 0; i < lineCount(s); ++i) {
+            const LineText l = line(s, i);
             total += l.name.size() + l.value.size() + 3;
+        }
     }
+    std::string out;
     out.reserve(total);
-    for (const auto& s : sections_) {
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
         out += '[';
-        out += s.name;
+        out += sectionName(s);
         out += "]\r\n";
-        for (const auto& l : s.lines) {
+        for (std::size_t i = 0; i < lineCount(s); ++i) {
+            const LineText l = line(s, i);
             out += l.name;
             if (l.hasEquals) {
                 out += '=';
@@ -79,41 +270,126 @@ std::string IniDocument::serialize() const {
     return out;
 }
 
-void IniDocument::appendLine(std::size_t section, Line line) {
-    auto& s = sections_[section];
-    if (line.hasEquals) lineIndex_[section][cp1251::upperCase(line.name)] = s.lines.size();
-    s.lines.push_back(std::move(line));
+std::string_view IniDocument::nameOf(const Line& l) const {
+    const uint32_t length = l.nameLength & kLengthMask;
+    if (l.nameLength & kOwned) return std::string_view(owned_[l.name]).substr(0, length);
+    return std::string_view(text_).substr(l.name, length);
+}
+
+std::string_view IniDocument::valueOf(const Line& l) const {
+    if (l.nameLength & kOwned)
+        return std::string_view(owned_[l.name]).substr(l.nameLength & kLengthMask, l.valueLength);
+    return std::string_view(text_).substr(l.value, l.valueLength);
+}
+
+std::string_view IniDocument::sectionName(std::size_t section) const {
+    return nameOf(sections_[section].title);
+}
+
+const IniDocument::Line& IniDocument::lineOf(const Section& s, uint32_t position) const {
+    return position < s.parsed ? lines_[s.first + position] : s.added[position - s.parsed];
+}
+
+IniDocument::Line& IniDocument::lineOf(Section& s, uint32_t position) {
+    return position < s.parsed ? lines_[s.first + position] : s.added[position - s.parsed];
+}
+
+IniDocument::LineText IniDocument::line(std::size_t section, std::size_t index) const {
+    const Line& l = lineOf(sections_[section], static_cast<uint32_t>(index));
+    return {nameOf(l), valueOf(l), !(l.nameLength & kNoEquals)};
+}
+
+std::optional<uint32_t> IniDocument::findSection(std::string_view name, uint32_t hash) const {
+    return sectionIndex_.find(
+        hash, [&](uint32_t p) { return sameFolded(nameOf(sections_[p].title), name); });
+}
+
+std::optional<uint32_t> IniDocument::findLine(const Section& s, std::string_view name,
+                                              uint32_t hash) const {
+    const auto same = [&](uint32_t p) {
+        const Line& l = lineOf(s, p);
+        return !(l.nameLength & kNoEquals) && sameFolded(nameOf(l), name);
+    };
+    // A line written later comes after every parsed one.
+    if (const auto added = s.addedIndex.find(hash, [&](uint32_t k) { return same(s.parsed + k); }))
+        return s.parsed + *added;
+    if (s.parsed <= kLookedThrough) {
+        for (uint32_t p = s.parsed; p-- > 0;)
+            if (same(p)) return p;
+        return std::nullopt;
+    }
+    const uint32_t key = sortKey(hash);
+    auto it =
+        std::upper_bound(s.sorted.begin(), s.sorted.end(), key,
+                         [](uint32_t k, const HashPosition& e) { return k < sortKey(e.hash); });
+    // Positions rise within one key: the last line of the name is met first.
+    while (it != s.sorted.begin() && sortKey((--it)->hash) == key)
+        if (it->hash == hash && same(it->position)) return it->position;
+    return std::nullopt;
+}
+
+void IniDocument::appendSection(Line title, uint32_t hash) {
+    const auto position = static_cast<uint32_t>(sections_.size());
+    sections_.push_back(Section{title, 0, 0, {}, {}, {}});
+    const std::string_view name = nameOf(title);
+    sectionIndex_.put(hash, position,
+                      [&](uint32_t p) { return sameFolded(nameOf(sections_[p].title), name); });
+}
+
+IniDocument::Line IniDocument::ownLine(std::string_view name, std::string_view value,
+                                       bool hasEquals) {
+    const uint32_t nameLength = lengthOf(name), valueLength = lengthOf(value);
+    owned_.push_back(joined(name, value));
+    return {static_cast<uint32_t>(owned_.size() - 1), 0,
+            nameLength | kOwned | (hasEquals ? 0 : kNoEquals), valueLength};
 }
 
 std::optional<std::string_view> IniDocument::find(std::string_view section,
                                                   std::string_view name) const {
-    auto si = sectionIndex_.find(cp1251::upperCase(section));
-    if (si == sectionIndex_.end()) return std::nullopt;
-    const auto& idx = lineIndex_[si->second];
-    auto li = idx.find(cp1251::upperCase(name));
-    if (li == idx.end()) return std::nullopt;
-    return std::string_view(sections_[si->second].lines[li->second].value);
+    const auto s = findSection(section, foldedHash(section));
+    if (!s) return std::nullopt;
+    const Section& sec = sections_[*s];
+    const auto l = findLine(sec, name, foldedHash(name));
+    if (!l) return std::nullopt;
+    return valueOf(lineOf(sec, *l));
 }
 
 void IniDocument::set(std::string_view section, std::string_view name, std::string_view value) {
-    std::string upperSection = cp1251::upperCase(section);
-    auto si = sectionIndex_.find(upperSection);
-    std::size_t s;
-    if (si == sectionIndex_.end()) {
-        sections_.push_back(Section{std::string(section), {}});
-        lineIndex_.emplace_back();
-        s = sections_.size() - 1;
-        sectionIndex_.emplace(std::move(upperSection), s);
-    } else {
-        s = si->second;
+    const uint32_t sectionHash = foldedHash(section);
+    std::optional<uint32_t> s = findSection(section, sectionHash);
+    if (!s) {
+        appendSection(ownLine(section, {}, false), sectionHash);
+        s = static_cast<uint32_t>(sections_.size() - 1);
     }
-    auto& idx = lineIndex_[s];
-    auto li = idx.find(cp1251::upperCase(name));
-    if (li != idx.end()) {
-        Line& l = sections_[s].lines[li->second];
-        l.name = name;
-        l.value = value;
+    Section& sec = sections_[*s];
+    const uint32_t hash = foldedHash(name);
+    if (const auto l = findLine(sec, name, hash)) {
+        Line& line = lineOf(sec, *l);
+        if (line.nameLength & kOwned) {
+            // Its own text again: a line written over and over takes no more room.
+            std::string both = joined(name, value);
+            line.nameLength = lengthOf(name) | kOwned;
+            line.valueLength = lengthOf(value);
+            owned_[line.name] = std::move(both);
+        } else {
+            line = ownLine(name, value, true);
+        }
         return;
     }
-    appendLine(s, Line{std::string(name), std::string(value), true});
+    const auto k = static_cast<uint32_t>(sec.added.size());
+    sec.added.push_back(ownLine(name, value, true));
+    sec.addedIndex.put(hash, k,
+                       [&](uint32_t other) { return sameFolded(nameOf(sec.added[other]), name); });
+}
+
+bool IniDocument::operator==(const IniDocument& o) const {
+    if (sectionCount() != o.sectionCount()) return false;
+    for (std::size_t s = 0; s < sectionCount(); ++s) {
+        if (sectionName(s) != o.sectionName(s) || lineCount(s) != o.lineCount(s)) return false;
+        for (std::size_t i = 0; i < lineCount(s); ++i) {
+            const LineText a = line(s, i), b = o.line(s, i);
+            if (a.name != b.name || a.value != b.value || a.hasEquals != b.hasEquals) return false;
+        }
+    }
+    return true;
 }

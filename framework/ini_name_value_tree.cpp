@@ -10,12 +10,18 @@ TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
     : fileName_(FileName), access_(access) {
     std::optional<std::string> bytes;
     if (!FileName.empty()) bytes = storefile::read(FileName);
-    IniFile = std::make_unique<IniDocument>(bytes ? IniDocument::parse(*bytes) : IniDocument());
+    // Reading stops at a NUL byte: whatever followed it would be gone with the first write.
+    const bool cut = bytes && bytes->find('\0') != std::string::npos;
+    if (!bytes)
+        IniFile = std::make_unique<IniDocument>();
+    else if (cut)
+        IniFile = std::make_unique<IniDocument>(IniDocument::parse(std::string_view(*bytes)));
+    else
+        IniFile = std::make_unique<IniDocument>(IniDocument::parse(std::move(*bytes)));
     if (access_ == Access::ReadOnly || FileName.empty()) return;
     // A program that wrote this store before may have been killed in the middle of it.
     storefile::removeStaleTemporaries(FileName);
-    // Reading stopped at a NUL byte: whatever followed it would be gone with the first write.
-    if (bytes && bytes->find('\0') != std::string::npos) unreadOriginal_ = std::move(bytes);
+    if (cut) unreadOriginal_ = std::move(bytes);
 }
 
 TIniNameValueTree::~TIniNameValueTree() {
@@ -28,12 +34,11 @@ std::string TIniNameValueTree::MakeFullKey(const std::string& Key, int32_t Index
     const std::string& prefix = Prefix.empty() ? RootPath : Prefix;
     std::string key = Key;
     if (Index != 0) {
-        if (!key.empty() && key.back() == '/') {
-            key.pop_back();
-            key += '#' + std::to_string(Index) + '/';
-        } else {
-            key += '#' + std::to_string(Index);
-        }
+        const bool folder = !key.empty() && key.back() == '/';
+        if (folder) key.pop_back();
+        key += '#';
+        key += std::to_string(Index);
+        if (folder) key += '/';
     }
     if (!key.empty() && (key.front() == '/' || key.front() == '#')) return key;
     return prefix + key;

@@ -1,5 +1,6 @@
 #include "store_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,10 +47,19 @@ fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
+// "." name ".tmp-": how the name of each temporary file of the file `name` begins.
+std::string temporaryHead(std::string_view name) {
+    std::string head(1, '.');
+    head += name;
+    head += kTemporaryMark;
+    return head;
+}
+
 std::string prefixFor(const fs::path& file, long pid) {
-    return (folderOf(file) / ("." + file.filename().string() + std::string(kTemporaryMark) +
-                              std::to_string(pid) + "-"))
-        .string();
+    std::string name = temporaryHead(file.filename().string());
+    name += std::to_string(pid);
+    name += '-';
+    return (folderOf(file) / name).string();
 }
 
 // Writes every byte from the start of the file, whatever its position.
@@ -169,7 +180,7 @@ std::optional<mode_t> modeFor(const fs::path& file) {
 // The writer's pid when `name` is one of our temporary files for `file` ("." name ".tmp-" pid
 // "-" six characters), else 0.
 long temporaryWriter(std::string_view name, const std::string& file) {
-    const std::string head = "." + file + std::string(kTemporaryMark);
+    const std::string head = temporaryHead(file);
     if (!name.starts_with(head)) return 0;
     name.remove_prefix(head.size());
     long pid = 0;
@@ -208,25 +219,32 @@ std::optional<std::string> read(const std::string& fileName) {
         ::close(fd);
         cannot("Not a file", fileName);
     }
+    // Read straight into the text (one byte more than the size, to see the end at once); a file
+    // that grows while it is read is bounded all the same.
     std::string data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
+    data.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    preferLargePages(data.data(), data.capacity());
+    data.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t size = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (size == data.size()) {
+            if (data.size() > MaxBytes) {
+                ::close(fd);
+                cannot("File too large", fileName);
+            }
+            data.resize(std::min<std::size_t>(data.size() * 2, MaxBytes + 1));
+        }
+        ssize_t n = ::read(fd, data.data() + size, data.size() - size);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             cannot("Cannot read file", fileName);
         }
         if (n == 0) break;
-        // A file that grows while it is read is bounded all the same.
-        if (data.size() + static_cast<std::size_t>(n) > MaxBytes) {
-            ::close(fd);
-            cannot("File too large", fileName);
-        }
-        data.append(buf, static_cast<std::size_t>(n));
+        size += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    data.resize(size);
     return data;
 }
 
@@ -274,6 +292,16 @@ void removeStaleTemporaries(const std::string& fileName) {
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+void preferLargePages(const void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kLarge) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kLarge - 1);
+    // Only advice: where large pages are off or unknown, nothing changes.
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 InjectedFaults& injectedFaults() {

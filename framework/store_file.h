@@ -4,6 +4,7 @@
 // written in place, its space reserved first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,12 @@ bool write(const std::string& fileName, const std::string& bytes);
 // Puts bytes beside that same file under its name with ".bak", replacing an older copy (in place
 // as above when the folder refuses new files and a copy is already there).
 bool writeBackup(const std::string& fileName, const std::string& bytes);
+
+// Asks the system to back the pages of a large buffer not yet touched with large pages, where it
+// can: mapping a fresh page costs far more than filling it on some machines (about 20 µs each in
+// a virtual machine), so that the text, lines and index of a big store file would spend most of
+// their time being mapped 4 KiB at a time.
+void preferLargePages(const void* data, std::size_t bytes);
 
 // Removes the temporary files that writes of this file left behind in a crash: only those of our
 // own naming for this file, whose writer no longer runs and holds no lock on them.

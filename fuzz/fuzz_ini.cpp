@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TIniNameValueTree store(file);
         first = *store.IniFile;
         // Lookups of whatever the file holds must be safe.
-        for (const auto& s : first.sections())
-            for (const auto& l : s.lines)
-                (void)store.IniFile->find(s.name, l.name);
+        for (std::size_t s = 0; s < first.sectionCount(); ++s)
+            for (std::size_t l = 0; l < first.lineCount(s); ++l)
+                (void)store.IniFile->find(first.sectionName(s), first.line(s, l).name);
         (void)store.ReadInteger("/etc/level", 0, 0);
         (void)store.ReadFloat("/points/length", 0, 0);
         if (!store.Flush()) std::abort();

@@ -1,8 +1,13 @@
-// Stores of 10,000 entries: read the file, look up every key, flush.
+// Stores of 10,000 entries: read the file, look up every key, flush. A light set of 1,000,000
+// entries (20 MB): read it as a program reads its record or autosave.
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "ini_name_value_tree.h"
 
@@ -49,8 +54,63 @@ void BM_Flush(benchmark::State& st) {
         benchmark::DoNotOptimize(s.Flush());
 }
 
+// "vertices" = n and n lights x, y, x#1, y#1, ... in the root section, as a lighting program
+// stores them, written in the store's normal form. Made in a child, so that the memory it takes
+// is not counted as the reading's.
+std::string tempLightSet(int n) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qor-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) std::abort();
+    const std::string file = dir + "/Brivo.sav";
+    const pid_t pid = fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+        std::string text =
+            "[/etc/]\r\nlevel=1\r\n\r\n[/]\r\nvertices=" + std::to_string(n) + "\r\n";
+        for (int i = 0; i < n; ++i) {
+            std::string index;
+            if (i != 0) index = '#' + std::to_string(i);
+            for (const auto& [key, value] : {std::pair{'x', i % 61}, std::pair{'y', i % 41}}) {
+                text += key;
+                text += index;
+                text += '=';
+                text += std::to_string(value);
+                text += "\r\n";
+            }
+        }
+        text += "\r\n";
+        std::ofstream(file, std::ios::binary) << text;
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return file;
+}
+
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The file read into a store, the lights of a field of 61 by 41 lattice points looked up (the
+// count says more, so a reader stops at the field's size) and the store freed. peak_MiB is the
+// process's largest size so far: run this one alone for the reading's own.
+void BM_ReadLightSetOfAMillion(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    const std::string file = tempLightSet(n);
+    for (auto _ : st) {
+        TIniNameValueTree s(file, TIniNameValueTree::Access::ReadOnly);
+        int64_t sum = s.ReadInteger("vertices", -1, 0);
+        for (int i = 0; i < 61 * 41 && i < n; ++i)
+            sum += s.ReadInteger("y", 0, i) + s.ReadInteger("x", 0, i);
+        benchmark::DoNotOptimize(sum);
+    }
+    st.counters["peak_MiB"] = peakMiB();
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadLightSetOfAMillion)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupEveryKey)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Flush)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

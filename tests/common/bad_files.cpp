@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include "QORAPI.h"
 #include "codepage.h"
 #include "store_file.h"
+#include "uiseam.h"
 
 namespace fs = std::filesystem;
 
@@ -40,10 +42,19 @@ void linkToDevZero(const fs::path& p) {
     fs::create_symlink("/dev/zero", p);
 }
 
+// The name of a temporary file of a store file: "." name ".tmp-" tail.
+std::string temporaryName(const std::string& name, const std::string& tail = "") {
+    std::string out(1, '.');
+    out += name;
+    out += ".tmp-";
+    out += tail;
+    return out;
+}
+
 // The temporary files of a store file in its folder, whatever their writer.
 std::vector<std::string> temporariesOf(const fs::path& file) {
     std::vector<std::string> out;
-    const std::string head = "." + file.filename().string() + ".tmp-";
+    const std::string head = temporaryName(file.filename().string());
     for (const auto& e : fs::directory_iterator(file.parent_path()))
         if (e.path().filename().string().starts_with(head)) out.push_back(e.path().filename());
     return out;
@@ -99,6 +110,9 @@ bool killMidWrite(const fs::path& file, const BadFileProgram& p) {
     return present();
 }
 
+// A Kesta1 record whose count is no record's.
+const std::string kNoRecord = "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=-1\r\nlength=5\r\n";
+
 // A temporary file that looks stale by its name but whose writer's lock is held (as by a writer
 // on another machine sharing the folder); open from the start of the case to its end.
 int heldLock = -1;
@@ -114,7 +128,7 @@ std::string manyCommandsStatement(std::string* shown) {
     static const char* const kCommands[] = {"+b", "f=Courier New", "s=18", "-b", "f=Arial", "s=14"};
     std::string text;
     for (int i = 0; i < 100000; ++i) {
-        const std::string word = "w" + std::to_string(i % 10) + " ";
+        const std::string word{'w', static_cast<char>('0' + i % 10), ' '};
         text += word + "{{{" + kCommands[i % 6] + "}}}";
         if (shown) *shown += word;
     }
@@ -152,6 +166,37 @@ const TQORForm* shownTaskWindow() {
 
 using P = const BadFileProgram&;
 using H = const TempHome&;
+
+constexpr std::size_t kMillion = 1000000;
+
+// The inodes of the autosave [0] and the record [1] as a case prepared them.
+ino_t keptInodes[2] = {};
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The message boxes after a new record: in a window, one error box with the task's own text
+// when the record did not reach its file, else none but Kesta1's congratulation. The task start
+// alone shows none.
+void expectRecordMessages(H h, P p, bool stored) {
+    std::vector<std::string> keys;
+    if (p.window && !stored)
+        keys.push_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed");
+    if (p.window && stored && p.isKesta()) keys.push_back("/messages/newRecord");
+    const std::vector<uiseam::Shown> boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), keys.size());
+    const auto texts = readOnly(h.cwd() / p.taskTexts());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, texts->ReadString(keys[i], "<none>", 0));
+        EXPECT_EQ(boxes[i].flags & shell::MB_ICONMASK,
+                  stored ? shell::MB_ICONINFORMATION : shell::MB_ICONERROR);
+        if (p.isKesta()) {
+            EXPECT_EQ(boxes[i].caption, texts->ReadString("/form/caption", "<none>", 0));
+        }
+    }
+}
 
 std::vector<BadFileCase> makeCases() {
     std::vector<BadFileCase> cases;
@@ -315,7 +360,7 @@ std::vector<BadFileCase> makeCases() {
                  storefile::temporaryPrefix(p.data(h, otherTasksAutosave(p)).string(), ended) +
                      "cccccc",
                  "the other task's");
-             h.writeFile(p.data(h, "." + p.store("sav") + ".tmp-dddddd"), "other");
+             h.writeFile(p.data(h, temporaryName(p.store("sav"), "dddddd")), "other");
              EXPECT_EQ(temporariesOf(sav).size(), 4u);
          },
          [](H h, P p) {
@@ -328,9 +373,9 @@ std::vector<BadFileCase> makeCases() {
              std::vector<std::string> kept = temporariesOf(p.data(h, p.store("sav")));
              std::sort(kept.begin(), kept.end());
              ASSERT_EQ(kept.size(), 3u);
-             EXPECT_EQ(kept[0], "." + p.store("sav") + ".tmp-1-aaaaaa");
+             EXPECT_EQ(kept[0], temporaryName(p.store("sav"), "1-aaaaaa"));
              EXPECT_TRUE(kept[1].ends_with("-bbbbbb"));
-             EXPECT_EQ(kept[2], "." + p.store("sav") + ".tmp-dddddd");
+             EXPECT_EQ(kept[2], temporaryName(p.store("sav"), "dddddd"));
              EXPECT_EQ(temporariesOf(p.data(h, otherTasksAutosave(p))).size(), 1u);
              ::close(heldLock);
              heldLock = -1;
@@ -351,45 +396,154 @@ std::vector<BadFileCase> makeCases() {
                      },
                      [](H, P) {}});
 
+    // A per-user folder that takes no new file (the user may not write it) while the store files
+    // in it may be written: the record and the autosave are written in place. Root may write
+    // anywhere, so the folder's refusal is injected.
+    cases.push_back({.name = "ReadOnlyFolderWithWritableStores",
+                     .prepare =
+                         [](H h, P p) {
+                             for (const char* ext : {"rec", "sav"}) {
+                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                                 keptInodes[ext == std::string("rec")] =
+                                     inodeOf(p.data(h, p.store(ext)));
+                             }
+                             storefile::injectedFaults() = {EACCES, 0};
+                         },
+                     .started =
+                         [](H, P p) {
+                             ASSERT_NE(GetRecordStore(), nullptr);
+                             ASSERT_NE(GetAutosaveStore(), nullptr);
+                             EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
+                         },
+                     .ended =
+                         [](H h, P p) {
+                             storefile::injectedFaults() = {};
+                             const auto record = readOnly(p.data(h, p.store("rec")));
+                             const auto autosave = readOnly(p.data(h, p.store("sav")));
+                             // The new record, and the same work in the autosave.
+                             const int32_t n = p.workCount(*record);
+                             EXPECT_GT(n, 1);
+                             EXPECT_EQ(p.workCount(*autosave), n);
+                             for (int32_t i = 0; i < n; ++i)
+                                 EXPECT_EQ(p.workColumn(*record, std::size_t(i)),
+                                           p.workColumn(*autosave, std::size_t(i)))
+                                     << i;
+                             for (const auto* s : {record.get(), autosave.get()})
+                                 EXPECT_EQ(s->ReadInteger("/etc/level", 0, 0), p.level);
+                             // Written in place: the same files, nothing beside them, no new file
+                             // made.
+                             EXPECT_EQ(inodeOf(p.data(h, p.store("rec"))), keptInodes[1]);
+                             EXPECT_EQ(inodeOf(p.data(h, p.store("sav"))), keptInodes[0]);
+                             EXPECT_TRUE(temporariesOf(p.data(h, p.store("rec"))).empty());
+                             EXPECT_TRUE(temporariesOf(p.data(h, p.store("sav"))).empty());
+                             EXPECT_FALSE(fs::exists(p.data(h, p.store("set"))));
+                             EXPECT_FALSE(fs::exists(p.data(h, p.store("stat"))));
+                             expectRecordMessages(h, p, true);
+                         },
+                     .newRecord = true});
+
+    // The same folder over a full disk: nothing can be written, so the old files stay whole and
+    // the player is told once that the record was not stored.
+    cases.push_back({.name = "FullDiskUnderAReadOnlyFolder",
+                     .prepare =
+                         [](H h, P p) {
+                             for (const char* ext : {"rec", "sav"})
+                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                             storefile::injectedFaults() = {EACCES, ENOSPC};
+                         },
+                     .started = [](H, P) { ASSERT_NE(GetRecordStore(), nullptr); },
+                     .ended =
+                         [](H h, P p) {
+                             storefile::injectedFaults() = {};
+                             for (const char* ext : {"rec", "sav"})
+                                 EXPECT_EQ(readFile(p.data(h, p.store(ext))), p.workText(1)) << ext;
+                             expectRecordMessages(h, p, false);
+                         },
+                     .newRecord = true});
+
+    // A million entries (20 MB) whose count says so, in the record and in the autosave. Kesta1
+    // takes nothing of a count beyond its field's; the lighting programs read no more entries
+    // than their field has points and take the two distinct lights among them.
+    for (const char* ext : {"rec", "sav"}) {
+        const bool record = ext == std::string("rec");
+        const auto bigStore = [](P p) {
+            return "[/etc/]\r\nlevel=" + std::to_string(p.level) + "\r\n\r\n" +
+                   p.workText(kMillion) + "\r\n";
+        };
+        cases.push_back(
+            {.name = std::string(record ? "Record" : "Autosave") + "OfAMillionEntries",
+             .prepare = [=](H h, P p) { h.writeFile(p.data(h, p.store(ext)), bigStore(p)); },
+             .started =
+                 [=](H, P p) {
+                     const TNameValueTree* s = record ? GetRecordStore() : GetAutosaveStore();
+                     ASSERT_NE(s, nullptr);
+                     EXPECT_EQ(p.workColumn(*s, kMillion - 1), p.items[(kMillion - 1) % 2].first);
+                 },
+             .ended =
+                 [=](H h, P p) {
+                     const fs::path file = p.data(h, p.store(ext));
+                     if (record) {
+                         // No record taken, and the file written back as it was.
+                         EXPECT_TRUE(readFile(file) == bigStore(p));
+                         return;
+                     }
+                     const auto autosave = readOnly(file);
+                     const int32_t taken = p.window && !p.isKesta() ? 2 : 1;
+                     EXPECT_EQ(p.workCount(*autosave), taken);
+                     EXPECT_EQ(p.workColumn(*autosave, 0), p.items[0].first);
+                     // Entries beyond the count stay.
+                     EXPECT_EQ(p.workColumn(*autosave, kMillion - 1),
+                               p.items[(kMillion - 1) % 2].first);
+                     EXPECT_EQ(autosave->ReadInteger("/etc/level", 0, 0), p.level);
+                 }});
+    }
+
     // A count that is no record's (Kesta1's record holds 1 to 19 points) counts as no record:
-    // the file stays as it is until a record of 19 points replaces it.
-    const std::string noRecord = "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=-1\r\nlength=5\r\n";
-    cases.push_back({"RecordWithACountThatIsNoRecords",
-                     [=](H h, P p) { h.writeFile(p.data(h, p.store("rec")), noRecord); },
-                     [](H, P p) {
-                         ASSERT_NE(GetRecordStore(), nullptr);
-                         EXPECT_EQ(p.workCount(*GetRecordStore()), -1);
-                     },
-                     [](H h, P p) {
-                         const fs::path rec = p.data(h, p.store("rec"));
-                         EXPECT_EQ(p.workCount(*readOnly(rec)), -1);
-                         EXPECT_EQ(readOnly(rec)->ReadInteger("/etc/level", 0, 0), 1);
-                         EXPECT_FALSE(fs::exists(rec.string() + ".bak"));
-                     },
-                     [](P p) { return p.isKesta(); }});
+    // the window's next record of 19 points replaces it, and the file as it was is kept beside.
+    cases.push_back({.name = "RecordWithACountThatIsNoRecords",
+                     .prepare = [](H h, P p) { h.writeFile(p.data(h, p.store("rec")), kNoRecord); },
+                     .started =
+                         [](H, P p) {
+                             ASSERT_NE(GetRecordStore(), nullptr);
+                             EXPECT_EQ(p.workCount(*GetRecordStore()), -1);
+                         },
+                     .ended =
+                         [](H h, P p) {
+                             const fs::path rec = p.data(h, p.store("rec"));
+                             EXPECT_EQ(readOnly(rec)->ReadInteger("/etc/level", 0, 0), p.level);
+                             if (!p.window) return; // the record protocol alone knows no counts
+                             EXPECT_EQ(p.workCount(*readOnly(rec)), 19);
+                             EXPECT_EQ(readFile(rec.string() + ".bak"), kNoRecord);
+                             expectRecordMessages(h, p, true);
+                         },
+                     .appliesTo = [](P p) { return p.isKesta(); },
+                     .newRecord = true});
 
     // Every caption, label, menu and message text 1 MiB long: read whole; a window shows the
     // start of its caption as its title.
-    cases.push_back({"CaptionsOfAMebibyte",
-                     [](H h, P p) {
-                         const fs::path texts = h.cwd() / p.taskTexts();
-                         h.writeFile(texts, longCaptions(readFile(texts)));
-                     },
-                     [](H, P p) {
-                         const std::string caption = GetTaskLocalization()->Lookup(p.captionKey());
-                         EXPECT_EQ(caption.size(), 1u << 20);
-                         if (const TQORForm* window = shownTaskWindow()) {
-                             const std::string title = cp1251::fromQString(window->windowTitle());
-                             EXPECT_GE(title.size(), 4096u);
-                             EXPECT_TRUE(caption.starts_with(title));
-                         }
-                     },
-                     [](H h, P p) {
-                         EXPECT_GT(fs::file_size(h.cwd() / p.taskTexts()), 1u << 20);
-                         EXPECT_EQ(
-                             readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
-                             p.level);
-                     }});
+    cases.push_back(
+        {.name = "CaptionsOfAMebibyte",
+         .prepare =
+             [](H h, P p) {
+                 const fs::path texts = h.cwd() / p.taskTexts();
+                 h.writeFile(texts, longCaptions(readFile(texts)));
+             },
+         .started =
+             [](H, P p) {
+                 const std::string caption = GetTaskLocalization()->Lookup(p.captionKey());
+                 EXPECT_EQ(caption.size(), 1u << 20);
+                 if (const TQORForm* window = shownTaskWindow()) {
+                     const std::string title = cp1251::fromQString(window->windowTitle());
+                     EXPECT_GE(title.size(), 4096u);
+                     EXPECT_TRUE(caption.starts_with(title));
+                 }
+             },
+         .ended =
+             [](H h, P p) {
+                 EXPECT_GT(fs::file_size(h.cwd() / p.taskTexts()), 1u << 20);
+                 EXPECT_EQ(readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
+                           p.level);
+             }});
     return cases;
 }
 
@@ -401,21 +555,24 @@ fs::path BadFileProgram::data(const TempHome& home, const std::string& name) con
 }
 
 std::string BadFileProgram::workText(std::size_t count) const {
-    std::string text;
-    if (isKesta()) {
-        text = "[/points/]\r\ncount=" + std::to_string(count) + "\r\n";
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string n = std::to_string(i + 1);
-            text += "x_pos#" + n + "=" + std::to_string(items[i].first) + "\r\ny_pos#" + n + "=" +
-                    std::to_string(items[i].second) + "\r\n";
+    std::string text = isKesta() ? "[/points/]\r\ncount=" : "[/]\r\nvertices=";
+    text += std::to_string(count);
+    text += "\r\n";
+    const auto entry = [&text](const char* key, std::size_t index, int32_t value) {
+        text += key;
+        if (index != 0) {
+            text += '#';
+            text += std::to_string(index);
         }
-        return text;
-    }
-    text = "[/]\r\nvertices=" + std::to_string(count) + "\r\n";
+        text += '=';
+        text += std::to_string(value);
+        text += "\r\n";
+    };
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string suffix = i == 0 ? "" : "#" + std::to_string(i);
-        text += "x" + suffix + "=" + std::to_string(items[i].first) + "\r\ny" + suffix + "=" +
-                std::to_string(items[i].second) + "\r\n";
+        const auto [x, y] = items[i % items.size()];
+        const std::size_t index = isKesta() ? i + 1 : i;
+        entry(isKesta() ? "x_pos" : "x", index, x);
+        entry(isKesta() ? "y_pos" : "y", index, y);
     }
     return text;
 }
@@ -423,7 +580,7 @@ std::string BadFileProgram::workText(std::size_t count) const {
 void BadFileProgram::writeWork(TNameValueTree& store, std::size_t count) const {
     store.WriteInteger(isKesta() ? "points/count" : "vertices", static_cast<int32_t>(count), 0);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto [x, y] = items[i];
+        const auto [x, y] = items[i % items.size()];
         if (isKesta()) {
             store.WriteInteger("points/x_pos", x, static_cast<int32_t>(i + 1));
             store.WriteInteger("points/y_pos", y, static_cast<int32_t>(i + 1));

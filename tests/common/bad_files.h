@@ -31,6 +31,8 @@ struct BadFileProgram {
     // Two places of the program's work that its window accepts: Kesta1's grid nodes in pixels,
     // the lighting programs' open lattice points. The window drivers click the first.
     std::array<std::pair<int32_t, int32_t>, 2> items;
+    // The program's real window runs (the window drivers set it), not the task start alone.
+    bool window = false;
 
     bool isKesta() const { return task == "kesta"; }
     std::string edition() const { return "QOR-2009-" + std::to_string(level); }
@@ -43,8 +45,8 @@ struct BadFileProgram {
     // A text the task's localisation holds and its window shows.
     std::string captionKey() const { return isKesta() ? "/form/caption" : "title"; }
 
-    // The first `count` items as the program stores its work (point set or light set): the
-    // store text of their section, and the same written into a store.
+    // `count` items (the two above, again and again) as the program stores its work (point set
+    // or light set): the store text of their section, and the same written into a store.
     std::string workText(std::size_t count) const;
     void writeWork(TNameValueTree& store, std::size_t count) const;
     // How many items a store says it holds; -1 when it says nothing readable.
@@ -67,6 +69,10 @@ struct BadFileCase {
     std::function<void(const TempHome&, const BadFileProgram&)> ended;
     // The programs the case applies to; every program when empty.
     std::function<bool(const BadFileProgram&)> appliesTo = {};
+    // After their click the drivers make a new record, each the program's own way (Kesta1: 19
+    // points, the lighting programs: the whole floor lit; the task start: a record of the work
+    // through the record protocol), so the record and the autosave then hold the same work.
+    bool newRecord = false;
 };
 
 // The cases that apply to a program, in table order.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "codepage.h"
 #include "ini_name_value_tree.h"
 #include "store_file.h"
 #include "test_env.h"
@@ -520,4 +521,73 @@ TEST(StoreFile, AnOrdinaryUserKeepsItsStoreInAFolderItMayNotWrite) {
     EXPECT_FALSE(fs::exists(folder / "new.ini"));
     for (const auto& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename(), "s.ini");
+}
+
+// Big sections are indexed another way than small ones: every lookup must still find the last
+// line of a name, letter case folded, in the last section of a name; writes replace that line.
+TEST(StoreDocument, LookupsInBigSectionsFindTheLastLineOfEachName) {
+    struct Model {
+        std::string name, value;
+        bool hasEquals = true;
+    };
+    std::vector<Model> big;
+    // Names that repeat in other letter cases (Cyrillic too: 0xE0 is the small letter of 0xC0),
+    // lines without "=", and names whose hashes are near.
+    for (int i = 0; i < 1500; ++i) {
+        const std::string n = std::to_string(i % 600);
+        big.push_back({(i % 3 ? "k#" : "K#") + n, "v" + std::to_string(i)});
+        if (i % 7 == 0) big.push_back({"\xE0" + n, "low" + std::to_string(i)});
+        if (i % 11 == 0) big.push_back({"\xC0" + n, "up" + std::to_string(i)});
+        if (i % 13 == 0) big.push_back({"text line " + n, "", false});
+    }
+    const auto sectionText = [](const std::string& name, const std::vector<Model>& lines) {
+        std::string text = "[" + name + "]\r\n";
+        for (const Model& l : lines)
+            text += l.hasEquals ? l.name + "=" + l.value + "\r\n" : l.name + "\r\n";
+        return text + "\r\n";
+    };
+    const std::vector<Model> firstSmall = {{"a", "1"}, {"b", "2"}};
+    std::vector<Model> lastSmall = {{"A", "3"}, {"c", "4"}};
+    IniDocument doc =
+        IniDocument::parse(sectionText("/small/", firstSmall) + sectionText("/big/", big) +
+                           sectionText("/SMALL/", lastSmall));
+
+    const auto expected = [](const std::vector<Model>& lines, const std::string& name) {
+        std::optional<std::string> found;
+        for (const Model& l : lines)
+            if (l.hasEquals && cp1251::upperCase(l.name) == cp1251::upperCase(name))
+                found = l.value;
+        return found;
+    };
+    const auto expectAll = [&](const char* when) {
+        for (int i = 0; i < 620; ++i) {
+            const std::string n = std::to_string(i);
+            for (const std::string& name :
+                 {"k#" + n, "K#" + n, "\xC0" + n, "\xE0" + n, "text line " + n})
+                EXPECT_EQ(doc.find("/BIG/", name), expected(big, name)) << when << ": " << name;
+        }
+        for (const char* name : {"a", "b", "c", "new"})
+            EXPECT_EQ(doc.find("/small/", name), expected(lastSmall, name)) << when << ": " << name;
+    };
+    expectAll("as read");
+
+    // Written over in place (in the caller's spelling), and new names at the end.
+    const auto write = [&](std::vector<Model>& lines, const std::string& name,
+                           const std::string& value) {
+        doc.set(&lines == &big ? "/big/" : "/small/", name, value);
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->hasEquals && cp1251::upperCase(it->name) == cp1251::upperCase(name)) {
+                *it = {name, value};
+                return;
+            }
+        lines.push_back({name, value});
+    };
+    for (int i = 0; i < 700; i += 3)
+        write(big, (i % 2 ? "k#" : "\xE0") + std::to_string(i), "w" + std::to_string(i));
+    write(lastSmall, "a", "5");
+    write(lastSmall, "new", "6");
+    write(big, "k#5", "again");
+    expectAll("after writing");
+    EXPECT_EQ(doc.serialize(), sectionText("/small/", firstSmall) + sectionText("/big/", big) +
+                                   sectionText("/SMALL/", lastSmall));
 }

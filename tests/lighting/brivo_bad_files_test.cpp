@@ -1,6 +1,8 @@
 // The bad-file table against the real lighting windows of both variants.
 #include "bad_files.h"
 #include "brivo_fixture.h"
+#include "full_cover.h"
+#include "store_file.h"
 
 using qortest::BadFileCase;
 using qortest::BadFileProgram;
@@ -8,10 +10,13 @@ using qortest::BadFileProgram;
 class BrivoBadFiles : public BrivoTest {
 protected:
     BrivoBadFiles(int Variant, const BadFileProgram& Program)
-        : BrivoTest(Variant), program(Program) {}
+        : BrivoTest(Variant), program(Program) {
+        program.window = true;
+    }
 
     void run(const BadFileCase& c) {
         const BadFileProgram& p = program;
+        const storefile::InjectedFaultsReset faultsEnd; // whatever a case injected
         c.prepare(home, p);
         if (HasFatalFailure()) return;
         {
@@ -27,12 +32,18 @@ protected:
         click(TfrmBrivo::GridToPixel(i), TfrmBrivo::GridToPixel(j));
         ASSERT_FALSE(lights().empty());
         EXPECT_EQ(lights().front(), (TLightPos{i, j}));
+        if (c.newRecord) {
+            // The whole floor lit by the mouse (its first light is the one just clicked).
+            for (const TLightPos l : FullCoverLights(variant))
+                click(TfrmBrivo::GridToPixel(l.X), TfrmBrivo::GridToPixel(l.Y));
+            ASSERT_EQ(lights(), FullCoverLights(variant));
+        }
         form.reset();
         ShutdownTask();
         c.ended(home, p);
     }
 
-    const BadFileProgram& program;
+    BadFileProgram program;
 };
 
 class Brivo1BadFiles : public BrivoBadFiles, public ::testing::WithParamInterface<BadFileCase> {

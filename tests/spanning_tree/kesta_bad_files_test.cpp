@@ -1,14 +1,19 @@
 // The bad-file table against the real Kesta1 window.
+#include <QPushButton>
+
 #include "bad_files.h"
 #include "kesta_fixture.h"
+#include "store_file.h"
 
 using qortest::BadFileCase;
 
 class KestaBadFiles : public KestaTest, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(KestaBadFiles, TheWindowStartsAndTheFilesAreAsExpected) {
-    const qortest::BadFileProgram& p = qortest::kesta1Program();
+    qortest::BadFileProgram p = qortest::kesta1Program();
+    p.window = true;
     const BadFileCase& c = GetParam();
+    const storefile::InjectedFaultsReset faultsEnd; // whatever a case injected
     c.prepare(home, p);
     if (HasFatalFailure()) return;
     {
@@ -22,6 +27,13 @@ TEST_P(KestaBadFiles, TheWindowStartsAndTheFilesAreAsExpected) {
     const auto [x, y] = p.items[0];
     click(x + 1, y - 1); // a point on the first node
     EXPECT_EQ(fieldPoints().front(), p.items[0]);
+    if (c.newRecord) {
+        // Nineteen points by the mouse, the record's count, and their tree.
+        for (const auto& [nx, ny] : spread19())
+            if (fieldPoints().size() < 19) click(nx + 1, ny - 1);
+        ASSERT_EQ(fieldPoints().size(), 19u);
+        if (form->btnReCalc->isEnabled()) form->btnReCalc->click();
+    }
     form.reset();
     ShutdownTask();
     c.ended(home, p);

@@ -1,5 +1,6 @@
 // The bad-file table against the framework's task start, as each task program starts.
 #include "bad_files.h"
+#include "store_file.h"
 #include "task_fixture.h"
 
 using qortest::BadFileCase;
@@ -12,6 +13,7 @@ class BadFiles
 TEST_P(BadFiles, TheTaskStartsAndTheFilesAreAsExpected) {
     const BadFileProgram& p = *GetParam().first;
     const BadFileCase& c = GetParam().second;
+    const storefile::InjectedFaultsReset faultsEnd; // whatever a case injected
     home.copyLoc({p.commonTexts(), p.taskTexts()});
     c.prepare(home, p);
     if (HasFatalFailure()) return;
@@ -24,15 +26,20 @@ TEST_P(BadFiles, TheTaskStartsAndTheFilesAreAsExpected) {
     qortest::expectResponsive();
     c.started(home, p);
 
-    // The program's work: an item in the autosave and a setting, each flushed; then the end.
+    // The program's work: an item in the autosave (two for a record, which gets them too) and a
+    // setting, each flushed; then the end.
+    const std::size_t items = c.newRecord ? 2 : 1;
     if (TNameValueTree* s = GetAutosaveStore()) {
-        p.writeWork(*s, 1);
+        p.writeWork(*s, items);
         s->Flush();
     }
     if (TNameValueTree* s = GetSettingsStore()) {
         s->WriteBool("/settings/AutoUpdate", true, 0);
         s->Flush();
     }
+    if (c.newRecord)
+        (void)WriteRecord([&](TNameValueTree& s) { p.writeWork(s, items); }, std::string("record"),
+                          true);
     ShutdownTask();
     uiseam::setModalHandler({});
     c.ended(home, p);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "long_texts.h"
 #include "main.h"
 #include "task_start.h"
 
@@ -18,28 +19,6 @@ namespace {
 std::string readSource(const std::string& Name) {
     std::ifstream in(fs::path(QOR_SOURCE_DIR) / "loc" / Name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The task texts with each value of the window's sections replaced by Word repeated to 1 MiB.
-std::string longCaptions(const std::string& Word) {
-    std::string text = readSource("kesta-1.loc"), out, section;
-    std::string filler;
-    while (filler.size() < (1u << 20))
-        filler += Word;
-    filler.resize(1u << 20);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(at, end - at);
-        at = end;
-        if (line.starts_with("[")) section = line.substr(0, line.find(']') + 1);
-        const std::size_t eq = line.find('=');
-        if ((section == "[/form/]" || section == "[/messages/]") && eq != std::string::npos)
-            line = line.substr(0, eq + 1) + filler + "\r\n";
-        out += line;
-    }
-    return out;
 }
 
 void writeFile(const fs::path& Path, const std::string& Bytes) {
@@ -54,7 +33,8 @@ void BM_CreateAndShowWindow(benchmark::State& State) {
                                  "\xc6"};
     const long variant = State.range(0);
     writeFile("kesta-1.loc",
-              variant == 0 ? readSource("kesta-1.loc") : longCaptions(words[variant]));
+              variant == 0 ? readSource("kesta-1.loc")
+                           : qortest::withLongValues(readSource("kesta-1.loc"), words[variant]));
     for (auto _ : State) {
         State.PauseTiming();
         fs::remove_all(fs::current_path() / "data"); // a first run: the statement comes up

@@ -17,6 +17,7 @@
 
 #include "QORAPI.h"
 #include "codepage.h"
+#include "long_texts.h"
 #include "store_file.h"
 #include "uiseam.h"
 
@@ -133,28 +134,6 @@ std::string manyCommandsStatement(std::string* shown) {
         if (shown) *shown += word;
     }
     return text;
-}
-
-// The task texts with every value outside the help texts 1 MiB long: words of a caption.
-std::string longCaptions(const std::string& texts) {
-    std::string filler;
-    while (filler.size() < (1u << 20))
-        filler += "\xcf\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xfb\xe2\xe0\xf2\xfc "; // "Пересчитывать "
-    filler.resize(1u << 20);
-    std::string out, section;
-    std::size_t at = 0;
-    while (at < texts.size()) {
-        std::size_t end = texts.find('\n', at);
-        end = end == std::string::npos ? texts.size() : end + 1;
-        std::string line = texts.substr(at, end - at);
-        at = end;
-        if (line.starts_with("[")) section = line.substr(0, line.find(']') + 1);
-        const std::size_t eq = line.find('=');
-        if (section != "[/help/]" && eq != std::string::npos)
-            line = line.substr(0, eq + 1) + filler + "\r\n";
-        out += line;
-    }
-    return out;
 }
 
 // The task window that is up, if any.
@@ -526,7 +505,10 @@ std::vector<BadFileCase> makeCases() {
          .prepare =
              [](H h, P p) {
                  const fs::path texts = h.cwd() / p.taskTexts();
-                 h.writeFile(texts, longCaptions(readFile(texts)));
+                 // "Пересчитывать " in the code page.
+                 h.writeFile(texts, withLongValues(
+                                        readFile(texts),
+                                        "\xcf\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xfb\xe2\xe0\xf2\xfc "));
              },
          .started =
              [](H, P p) {

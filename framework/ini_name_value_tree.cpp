@@ -1,5 +1,7 @@
 #include "ini_name_value_tree.h"
 
+#include <stdexcept>
+
 #include "store_file.h"
 #include "system_locale.h"
 #include "value_text.h"
@@ -160,6 +162,17 @@ void TIniNameValueTree::WriteFloat(const std::string& Key, long double Value, in
     if (Key.empty()) return;
     store(Key, Index,
           valuetext::formatFloat(static_cast<double>(Value), syslocale::decimalSeparator()));
+}
+
+bool TIniNameValueTree::KeepFileOnNextWrite() {
+    if (access_ == Access::ReadOnly || fileName_.empty()) return false;
+    if (unreadOriginal_) return true; // the file as first read is kept already
+    try {
+        unreadOriginal_ = storefile::read(fileName_);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return unreadOriginal_.has_value();
 }
 
 bool TIniNameValueTree::Flush() {

@@ -41,6 +41,10 @@ public:
     // first write over a file whose reading stopped at a NUL byte keeps that file as it was under
     // its name with ".bak". A store for reading only never writes and answers false.
     bool Flush() override;
+    // The next Flush first keeps the file as it is on disk now under its name with ".bak", as
+    // for a file cut at a NUL byte: for a caller that found the content unusable and will
+    // write over it. False when there is no such file or it cannot be read.
+    bool KeepFileOnNextWrite();
 
     std::string MakeFullKey(const std::string& Key, int32_t Index, const std::string& Prefix) const;
     static void SplitKey(const std::string& FullKey, std::string& Section, std::string& Name);

@@ -21,6 +21,15 @@ QString screenText(const TQORLocalization* Localization, const std::string& Key)
     return screen(lookup(Localization, Key));
 }
 
+std::string controlBytes(const std::string& Bytes) {
+    // One byte of the code page is one character on the screen.
+    return Bytes.size() <= MaxControlText ? Bytes : Bytes.substr(0, MaxControlText);
+}
+
+QString controlText(const std::string& Bytes) {
+    return screen(Bytes.size() <= MaxControlText ? Bytes : controlBytes(Bytes));
+}
+
 std::string formatFixed(long double Value, int Decimals) {
     Decimals = std::clamp(Decimals, 0, 100);
     // Not printf: once the application object exists the C library's locale is the user's, and

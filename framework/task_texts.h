@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 
 #include "localization.h"
@@ -15,6 +16,15 @@ std::string lookup(const TQORLocalization* Localization, const std::string& Key)
 QString screen(const std::string& Bytes);
 // Both at once: the looked-up text as screen text.
 QString screenText(const TQORLocalization* Localization, const std::string& Key);
+
+// The longest text a control is given, in characters: far more than any control shows on a
+// screen, so every real caption is shown whole, while a caption of megabytes does not make each
+// measuring, layout and paint of its control work through all of it.
+inline constexpr std::size_t MaxControlText = 4096;
+// Bytes of the system code page cut to MaxControlText, as a control or a message box is given them.
+std::string controlBytes(const std::string& Bytes);
+// The same as screen text: the text of a control.
+QString controlText(const std::string& Bytes);
 
 // Value in fixed notation with Decimals decimals (correctly rounded from its binary value) and
 // the user's decimal separator (from QLocale()). Never depends on the C library's locale.

@@ -14,14 +14,12 @@
 #include "fuzz_support.h"
 #include "ini_name_value_tree.h"
 #include "kesta_files.h"
-#include "main.h"
-#include "points.h"
+#include "kesta_grid.h"
 #include "value_text.h"
 
 namespace {
 
-constexpr int32_t kField = 440;                   // the view's width and height
-constexpr int32_t kLastNode = 13 * (kField / 13); // 429
+constexpr int32_t kLastNode = GridStep * (FieldSize / GridStep); // 429
 
 // A position as the file holds it, looked up in the document by hand.
 int32_t stored(const IniDocument& doc, const char* name, int32_t index) {
@@ -43,7 +41,7 @@ void check(fuzzsupport::CountingStore& store, int32_t maxCount) {
         const int32_t index = int32_t(i + 1);
         if (p.X != stored(*store.IniFile, "x_pos", index)) std::abort();
         if (p.Y != stored(*store.IniFile, "y_pos", index)) std::abort();
-        snapped[i] = {SnapToGrid(p.X, kField), SnapToGrid(p.Y, kField)};
+        snapped[i] = {SnapToGridX(p.X, FieldSize), SnapToGridY(p.Y, FieldSize)};
         for (int32_t v : {snapped[i].X, snapped[i].Y})
             if (v < 13 || v > kLastNode || v % 13 != 0) std::abort();
     }

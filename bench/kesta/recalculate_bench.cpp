@@ -22,7 +22,8 @@ static std::unique_ptr<TfrmKesta> fullField() {
     form->show();
     for (int i = 0; i < 19; ++i)
         form->FPoints->Add(std::make_unique<TPoint>(form->FPointsLayer, 13 + 13 * ((i * 7) % 33),
-                                                    13 + 13 * ((i * 12) % 33), picPoint));
+                                                    13 + 13 * ((i * 12) % 33), picPoint,
+                                                    *form->imlPoints));
     form->LayerPaint(nullptr, *form->FPointsLayer->Bitmap());
     return form;
 }

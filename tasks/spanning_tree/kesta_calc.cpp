@@ -62,7 +62,7 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
             FClimberAllowed = false;
             hideMarkers();
             FClimber.reset(); // the marker thread ends before the points and edges are rewritten
-            FPoints->CopyToForm();
+            FPoints->CopyToForm(FCurPoints);
             const int32_t n = FPointCount;
             {
                 const CalculationScope calculation(*this);
@@ -93,17 +93,14 @@ void TfrmKesta::CheckRecord() {
     TNameValueTree* S = GetRecordStore();
     if (!S) return;
     const TPointSet stored = ReadPointSet(*S, MaxFieldPoints);
-    bool write = false;
-    if (stored.Count == 0 && stored.Length == 0) {
-        write = true; // no record stored yet
-    } else if (stored.Count >= 1) {
-        lblRecord->setEnabled(true);
-        write = FCurLength > BestLength;
-    }
-    if (!write) return;
-
+    const TRecordDecision decision =
+        DecideRecord(*S, stored, MaxFieldPoints, FCurLength, BestLength);
     lblRecord->setEnabled(true);
-    FPoints->CopyToForm();
+    if (!decision.Write) return;
+
+    if (decision.KeepOld)
+        if (auto* ini = dynamic_cast<TIniNameValueTree*>(S)) ini->KeepFileOnNextWrite();
+    FPoints->CopyToForm(FCurPoints);
     // The certificate and the message wait for the end of the start-up.
     std::optional<std::string> certificate;
     if (UiReady)
@@ -116,16 +113,16 @@ void TfrmKesta::CheckRecord() {
     BestLength = FCurLength;
     showLength(lblRecord, "/form/record", FCurLength);
     if (UiReady)
-        shell::MessageBoxA(
-            this, lookup(FLocalization, failed ? "/messages/savingFailed" : "/messages/newRecord"),
-            lookup(FLocalization, "/form/caption"),
-            shell::MB_OK | (failed ? shell::MB_ICONERROR : shell::MB_ICONINFORMATION));
+        messageBox(failed ? "/messages/savingFailed" : "/messages/newRecord",
+                   shell::MB_OK | (failed ? shell::MB_ICONERROR : shell::MB_ICONINFORMATION));
 }
 
 void TfrmKesta::setRecordPoints(const std::vector<BlackBox::TPointPair>& Points) {
     FRecordCount = int32_t(Points.size());
-    for (int32_t i = 1; i <= FRecordCount; ++i)
-        FRecordPoints[i] = {SnapToGridX(Points[i - 1].X), SnapToGridY(Points[i - 1].Y)};
+    for (int32_t i = 1; i <= FRecordCount; ++i) {
+        const TGridNode node = nodeAt(Points[i - 1].X, Points[i - 1].Y);
+        FRecordPoints[i] = {node.X, node.Y};
+    }
 }
 
 void TfrmKesta::LoadRecord(bool ToField) {

@@ -20,7 +20,7 @@ constexpr int FillSampling = am8times;
 
 // The pictures of the list in their order: size, draw mode and key colour. The marker is
 // mirrored at its edges.
-constexpr PictureSetup Pictures[] = {
+constexpr PictureSetup ShippedPictures[] = {
     {":/kesta/picture0.png", 8, 8, dmTransparent, 0xFF000000},
     {":/kesta/picture1.png", 8, 8, dmTransparent, 0xFF000000},
     {":/kesta/picture2.png", 11, 8, dmTransparent, 0xFFFF00FF, wmMirror},
@@ -58,7 +58,11 @@ void copyPicture(TBitmap32& Dst, const TBitmap32& Src) {
 
 } // namespace
 
-void TfrmKesta::loadPictures() {
+std::span<const PictureSetup> KestaPictures() {
+    return ShippedPictures;
+}
+
+void TfrmKesta::loadPictures(std::span<const PictureSetup> Pictures) {
     imlPoints = std::make_unique<TBitmap32List>();
     imlPoints->AddFromTable(Pictures);
 }
@@ -93,7 +97,7 @@ void TfrmKesta::CreateLayers() {
 
     if (!FCursorPoint) {
         FCursorPoint = std::make_unique<TPoint>();
-        FCursorPoint->SetImage(picCursor);
+        FCursorPoint->SetImage(picCursor, *imlPoints);
     }
     FPoints = std::make_unique<TPointsContainer>();
     FPointsLayer->BringToFront();
@@ -169,7 +173,7 @@ void TfrmKesta::LayerPaint(TCustomLayer*, TBitmap32& Buffer) {
         FPointCount = FPoints->Count();
         setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(FPointCount.load()));
     }
-    FPoints->DrawAll(Buffer);
+    FPoints->DrawAll(Buffer, DragIndex);
 }
 
 void TfrmKesta::DrawTree() {

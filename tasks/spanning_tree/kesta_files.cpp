@@ -21,3 +21,12 @@ void WritePointSet(TNameValueTree& Store, std::span<const BlackBox::TPointPair> 
         Store.WriteInteger(KeyPointY, Points[i].Y, int32_t(i + 1));
     }
 }
+
+TRecordDecision DecideRecord(const TNameValueTree& Store, const TPointSet& Stored, int32_t MaxCount,
+                             long double Length, long double Best) {
+    if (Stored.Count >= 1 && Stored.Count <= MaxCount) return {Length > Best, false};
+    // Whatever the text of the count or the length, it was put there by something.
+    const bool heldSomething = !Store.ReadString(KeyPointCount, "", 0).empty() ||
+                               !Store.ReadString(KeyPointLength, "", 0).empty();
+    return {true, heldSomething};
+}

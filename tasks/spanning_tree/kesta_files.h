@@ -30,3 +30,13 @@ TPointSet ReadPointSet(const TNameValueTree& Store, int32_t MaxCount);
 // that the store held before stay, and readers ignore them.
 void WritePointSet(TNameValueTree& Store, std::span<const BlackBox::TPointPair> Points,
                    long double Length);
+
+// What a new tree does to the record store that holds Stored, its count being read with a limit
+// of MaxCount. A count outside 1..MaxCount is no record at all, so it blocks no later one; a file
+// that held such a count or a length is kept beside the new record.
+struct TRecordDecision {
+    bool Write = false;   // the tree becomes the record
+    bool KeepOld = false; // the store's file is kept as it was, under its name with ".bak"
+};
+TRecordDecision DecideRecord(const TNameValueTree& Store, const TPointSet& Stored, int32_t MaxCount,
+                             long double Length, long double Best);

@@ -19,7 +19,6 @@
 #include "main.h"
 #include "shell_ui.h"
 #include "task_texts.h"
-#include "ui_frmKesta.h"
 
 using qortext::lookup;
 
@@ -138,40 +137,9 @@ private:
     QWidget* form_;
 };
 
-TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui::frmKesta>()) {
+TfrmKesta::TfrmKesta(QWidget* Parent, std::span<const PictureSetup> Pictures) : TQORForm(Parent) {
     initKestaResources();
-    frmKesta = this; // the point classes reach the window through it from FormCreate on
-    UiReady = false;
-    BestLength = 0;
-    DragIndex = -1;
-    BlackBox::MessagePump = &qor::Application::ProcessMessages;
-
-    ui->setupUi(this);
-    MainMenu1 = ui->MainMenu1;
-    N1 = ui->N1;
-    N2 = ui->N2;
-    N4 = ui->N4;
-    N5 = ui->N5;
-    N7 = ui->N7;
-    N8 = ui->N8;
-    N9 = ui->N9;
-    pnlControl = ui->pnlControl;
-    GroupBox1 = ui->GroupBox1;
-    GroupBox2 = ui->GroupBox2;
-    GroupBox3 = ui->GroupBox3;
-    GroupBox4 = ui->GroupBox4;
-    GroupBox5 = ui->GroupBox5;
-    chkAuto = ui->chkAuto;
-    chkClimber = ui->chkClimber;
-    btnReCalc = ui->btnReCalc;
-    lblAllPoints = ui->lblAllPoints;
-    lblPoints = ui->lblPoints;
-    lblCurrentLength = ui->lblCurrentLength;
-    lblRecord = ui->lblRecord;
-    btnClear = ui->btnClear;
-    btnLoad = ui->btnLoad;
-    btnSave = ui->btnSave;
-    ImgView = ui->ImgView;
+    setupUi(this);
 
     // Tahoma of 11 pixels; the record label in the link colour; single border, minimise but
     // no maximise. The field's preparation fixes the client size.
@@ -179,9 +147,35 @@ TfrmKesta::TfrmKesta(QWidget* Parent) : TQORForm(Parent), ui(std::make_unique<Ui
     lblRecordMouseLeave();
     setTaskWindowFlags();
 
-    loadPictures();
+    loadPictures(Pictures);
     wireControls();
-    FormCreate();
+
+    // The window is whole but for its field: only now do the unit's variables take it. The
+    // marker thread reaches it through frmKesta from the first build of the layers on.
+    // (Inside the class the bare name is the layout class's.)
+    ::frmKesta = this;
+    UiReady = false;
+    BestLength = 0;
+    DragIndex = -1;
+    BlackBox::MessagePump = &qor::Application::ProcessMessages;
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs for a window that was never made: the marker thread ends while
+        // everything it reads is still there, and the unit variable forgets the window.
+        abandonCreation();
+        throw;
+    }
+}
+
+void TfrmKesta::abandonCreation() {
+    FClimberAllowed = false;
+    FClimber.reset();
+    delete FRecordFilter;
+    FRecordFilter = nullptr;
+    delete FBlocker;
+    FBlocker = nullptr;
+    if (::frmKesta == this) ::frmKesta = nullptr;
 }
 
 TfrmKesta::~TfrmKesta() {
@@ -190,7 +184,7 @@ TfrmKesta::~TfrmKesta() {
     delete FBlocker;
     FBlocker = nullptr;
     destroyOnce();
-    if (frmKesta == this) frmKesta = nullptr;
+    if (::frmKesta == this) ::frmKesta = nullptr;
 }
 
 void TfrmKesta::wireControls() {
@@ -223,12 +217,17 @@ void TfrmKesta::setReCalcEnabled(bool Enabled) {
 }
 
 void TfrmKesta::setCaption(QLabel* Label, const std::string& Key, const std::string& Tail) {
-    Label->setText(qortext::screen(lookup(FLocalization, Key) + Tail));
+    Label->setText(qortext::controlText(lookup(FLocalization, Key) + Tail));
+}
+
+int TfrmKesta::messageBox(const std::string& Key, uint32_t Flags) {
+    return shell::MessageBoxA(this, qortext::controlBytes(lookup(FLocalization, Key)),
+                              qortext::controlBytes(lookup(FLocalization, "/form/caption")), Flags);
 }
 
 void TfrmKesta::showLength(QLabel* Label, const std::string& Key, long double Pixels) {
     Label->setText(
-        qortext::screen(qortext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
+        qortext::controlText(qortext::captionAndNumber(lookup(FLocalization, Key), Pixels / 13)));
 }
 
 void TfrmKesta::closeEvent(QCloseEvent* Event) {
@@ -285,10 +284,8 @@ void TfrmKesta::FormDestroy() {
 bool TfrmKesta::ResetDesk(bool Ask) {
     FLocalization = GetTaskLocalization();
     if (Ask && FPointCount > 0) {
-        const int answer =
-            shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
-                               lookup(FLocalization, "/form/caption"),
-                               shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
+        const int answer = messageBox(
+            "/messages/fullDesk", shell::MB_YESNO | shell::MB_ICONWARNING | shell::MB_DEFBUTTON2);
         if (answer != shell::IDYES) return false;
         FPointCount = 0;
         SaveAutosave();
@@ -393,7 +390,9 @@ void TfrmKesta::SaveSettings() {
 
 void TfrmKesta::LocalizeTexts() {
     FLocalization = GetTaskLocalization();
-    auto text = [this](const std::string& key) { return qortext::screenText(FLocalization, key); };
+    auto text = [this](const std::string& key) {
+        return qortext::controlText(lookup(FLocalization, key));
+    };
     setWindowTitle(text("/form/caption"));
     btnReCalc->setText(text("/form/reCalc"));
     btnClear->setText(text("/form/clear"));

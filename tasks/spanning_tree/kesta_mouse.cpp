@@ -9,6 +9,14 @@ namespace {
 constexpr QRgb HotLight = 0xFF0066CC;
 }
 
+TGridNode TfrmKesta::nodeAt(int32_t X, int32_t Y) const {
+    return {SnapToGridX(X, ImgView->width()), SnapToGridY(Y, ImgView->height())};
+}
+
+int32_t TfrmKesta::indexAt(TGridNode P) const {
+    return FPoints->IndexAt(P, ImgView->width(), ImgView->height());
+}
+
 void TfrmKesta::eraseCursor() {
     const TBitmap32* pic = FCursorPoint->GetImage();
     if (!pic || !FPointsLayer) return;
@@ -26,7 +34,7 @@ void TfrmKesta::drawAtCursor(int32_t Picture) {
 }
 
 void TfrmKesta::redrawPoints() {
-    if (FPoints && FPointsLayer) FPoints->DrawAll(*FPointsLayer->Bitmap());
+    if (FPoints && FPointsLayer) FPoints->DrawAll(*FPointsLayer->Bitmap(), DragIndex);
 }
 
 void TfrmKesta::hideMarkers() {
@@ -47,25 +55,25 @@ void TfrmKesta::LayerMouseDown(TCustomLayer*, TMouseButton Button, int X, int Y)
     // The dragged point stays in the list until its drag ends: presses of any button while a
     // drag is under way (a second button) change nothing.
     if (FDragActive) return;
-    const TGridNode P{SnapToGridX(X), SnapToGridY(Y)};
+    const TGridNode P = nodeAt(X, Y);
     bool changed = false;
 
     if (FPoints->Count() <= MaxFieldPoints - 1 && Button == mbLeft) {
         changed = true;
-        if (FPoints->IndexAt(P) < 0) {
-            FPoints->Add(std::make_unique<TPoint>(FPointsLayer, P.X, P.Y, picPoint));
+        if (indexAt(P) < 0) {
+            FPoints->Add(std::make_unique<TPoint>(FPointsLayer, P.X, P.Y, picPoint, *imlPoints));
             FPointsChanged = true;
         }
     }
-    if (Button == mbRight && FPoints->IndexAt(P) >= 0) {
+    if (Button == mbRight && indexAt(P) >= 0) {
         changed = true;
-        TPoint* p = FPoints->GetPoint(FPoints->IndexAt(P));
+        TPoint* p = FPoints->GetPoint(indexAt(P));
         FPoints->DeleteAt(p->GetX(), p->GetY());
         eraseCursor();
         FPointsChanged = true;
     }
     if (Button == mbLeft) {
-        const int32_t d = FPoints->IndexAt(P);
+        const int32_t d = indexAt(P);
         if (d >= 0) {
             changed = true;
             FDragActive = true;
@@ -88,14 +96,14 @@ void TfrmKesta::LayerMouseDown(TCustomLayer*, TMouseButton Button, int X, int Y)
 void TfrmKesta::LayerMouseUp(TCustomLayer*, TMouseButton Button, int X, int Y) {
     if (!FPoints) return;
     if (Button == mbLeft && FDragActive) {
-        const TGridNode P{SnapToGridX(X), SnapToGridY(Y)};
+        const TGridNode P = nodeAt(X, Y);
         // The point goes to the drop node first (the last move normally put it there); if that
         // node is taken, it goes back to where the drag began.
         if (TPoint* dragged = FPoints->GetPoint(DragIndex))
             dragged->SetPosition(FPointsLayer, P.X, P.Y);
-        if (FPoints->HasDuplicates()) {
+        if (FPoints->HasDuplicates(ImgView->width(), ImgView->height())) {
             eraseCursor();
-            FPoints->RestoreDragged();
+            FPoints->RestoreDragged(DragIndex, DragOrigX, DragOrigY);
         }
         FDragActive = false;
         DragIndex = -1;
@@ -117,19 +125,19 @@ void TfrmKesta::LayerMouseUp(TCustomLayer*, TMouseButton Button, int X, int Y) {
 
 void TfrmKesta::ImgViewMouseMove(int X, int Y) {
     if (!FPoints || !FPointsLayer) return;
-    const TGridNode P{SnapToGridX(X), SnapToGridY(Y)};
+    const TGridNode P = nodeAt(X, Y);
     if (!FDragActive) {
         eraseCursor();
         FPoints->SetVisible(-1, true);
         redrawPoints();
         if (FPoints->Count() < MaxFieldPoints) {
             eraseCursor();
-            if (FPoints->IndexAt(P) < 0) {
+            if (indexAt(P) < 0) {
                 FCursorPoint->SetPosition(FPointsLayer, P.X, P.Y);
                 drawAtCursor(picCursor);
             }
         }
-        const int32_t d = FPoints->IndexAt(P);
+        const int32_t d = indexAt(P);
         if (d >= 0) {
             TPoint* p = FPoints->GetPoint(d);
             FPoints->SetVisible(d, false);
@@ -147,8 +155,10 @@ void TfrmKesta::ImgViewMouseMove(int X, int Y) {
         qx = std::min(qx, ImgView->width() - 13 + cw / 2 - k);
         qy = std::min(qy, ImgView->height() - 13 + ch / 2 - k);
         FCursorPoint->SetPosition(FPointsLayer, qx, qy);
-        if (TPoint* dragged = FPoints->GetPoint(DragIndex))
-            dragged->SetPosition(FPointsLayer, SnapToGridX(qx), SnapToGridY(qy));
+        if (TPoint* dragged = FPoints->GetPoint(DragIndex)) {
+            const TGridNode node = nodeAt(qx, qy);
+            dragged->SetPosition(FPointsLayer, node.X, node.Y);
+        }
         drawAtCursor(picDragged);
         redrawPoints();
     }

@@ -4,28 +4,24 @@
 #include "kesta_files.h"
 #include "main.h"
 #include "shell_ui.h"
-#include "task_texts.h"
-
-using qortext::lookup;
 
 void TfrmKesta::addPoints(const std::vector<BlackBox::TPointPair>& Points) {
-    for (const BlackBox::TPointPair& p : Points)
-        FPoints->Add(
-            std::make_unique<TPoint>(FPointsLayer, SnapToGridX(p.X), SnapToGridY(p.Y), picPoint));
+    for (const BlackBox::TPointPair& p : Points) {
+        const TGridNode node = nodeAt(p.X, p.Y);
+        FPoints->Add(std::make_unique<TPoint>(FPointsLayer, node.X, node.Y, picPoint, *imlPoints));
+    }
 }
 
 void TfrmKesta::SaveSolution() {
     if (!FPoints) return;
     FLocalization = GetTaskLocalization();
     if (FPointCount == 0) {
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/emptyDesk"),
-                           lookup(FLocalization, "/form/caption"),
-                           shell::MB_OK | shell::MB_ICONWARNING);
+        messageBox("/messages/emptyDesk", shell::MB_OK | shell::MB_ICONWARNING);
         return;
     }
     std::unique_ptr<TNameValueTree> store = SaveDialogStore();
     if (!store) return;
-    FPoints->CopyToForm();
+    FPoints->CopyToForm(FCurPoints);
     WritePointSet(*store, curPoints(), FCurLength);
     store->Flush();
     store.reset(); // writes the file once more
@@ -35,9 +31,8 @@ void TfrmKesta::SaveSolution() {
 void TfrmKesta::LoadSolution() {
     FLocalization = GetTaskLocalization();
     if (FPointCount > 0) {
-        const int answer = shell::MessageBoxA(this, lookup(FLocalization, "/messages/fullDesk"),
-                                              lookup(FLocalization, "/form/caption"),
-                                              shell::MB_YESNO | shell::MB_ICONWARNING);
+        const int answer =
+            messageBox("/messages/fullDesk", shell::MB_YESNO | shell::MB_ICONWARNING);
         if (answer != shell::IDYES) return;
     }
     std::unique_ptr<TNameValueTree> store = LoadDialogStore();
@@ -45,9 +40,7 @@ void TfrmKesta::LoadSolution() {
     const TPointSet set = ReadPointSet(*store, MaxFieldPoints);
     const int32_t n = set.Count;
     if (n < 1 || n > MaxFieldPoints) {
-        shell::MessageBoxA(this, lookup(FLocalization, "/messages/fileCorrupted"),
-                           lookup(FLocalization, "/form/caption"),
-                           shell::MB_OK | shell::MB_ICONERROR);
+        messageBox("/messages/fileCorrupted", shell::MB_OK | shell::MB_ICONERROR);
         return;
     }
     FPointCount = n;
@@ -64,7 +57,7 @@ void TfrmKesta::SaveAutosave() {
     TNameValueTree* S = GetAutosaveStore();
     if (!S) return;
     if (FPointCount != 0 && FPoints) {
-        FPoints->CopyToForm();
+        FPoints->CopyToForm(FCurPoints);
         WritePointSet(*S, curPoints(), FCurLength);
     } else {
         WritePointSet(*S, {}, 0);

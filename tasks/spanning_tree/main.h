@@ -12,25 +12,12 @@
 #include "QORAPI.h"
 #include "graphics.h"
 #include "points.h"
+#include "ui_frmKesta.h"
 
-class QAction;
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QMenu;
-class QMenuBar;
-class QPushButton;
 class TClimber;
-namespace Ui {
-class frmKesta;
-}
 
-// The longest tree of exactly this many points is the record; the field holds no more.
-inline constexpr int32_t MaxFieldPoints = 19;
+// One marker layer for each edge of a tree of the most points the field holds.
 inline constexpr int32_t MarkerLayerCount = MaxFieldPoints - 1;
-inline constexpr int32_t GridStep = 13;
-inline constexpr int32_t FieldSize = 440;
 
 // Pictures of imlPoints.
 enum : int32_t {
@@ -42,13 +29,18 @@ enum : int32_t {
     picBackground = 9,
 };
 
-using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1]; // entries 1 to 50
-using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1];       // entries 1 to 49
+using TEdgeArray = BlackBox::TEdge[BlackBox::MaxPoints + 1]; // entries 1 to 49
 
-class TfrmKesta : public TQORForm {
+// The window's pictures as the program ships them: the rows of imlPoints in their order.
+std::span<const PictureSetup> KestaPictures();
+
+class TfrmKesta : public TQORForm, public Ui::frmKesta {
     Q_OBJECT
 public:
-    explicit TfrmKesta(QWidget* Parent = nullptr);
+    // Pictures: the rows of imlPoints. A picture that cannot be read or has the wrong size makes
+    // the creation throw std::runtime_error, and then nothing of the window is left behind.
+    explicit TfrmKesta(QWidget* Parent = nullptr,
+                       std::span<const PictureSetup> Pictures = KestaPictures());
     ~TfrmKesta() override;
 
     // The solution-checking interface.
@@ -107,22 +99,10 @@ public:
     void N8Click();
     void N9Click();
 
-    // Controls of the layout (owned by the window through Qt).
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction *N2 = nullptr, *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N6 = nullptr,
-            *N7 = nullptr, *N8 = nullptr, *N9 = nullptr;
-    QFrame* pnlControl = nullptr;
-    QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr,
-              *GroupBox4 = nullptr, *GroupBox5 = nullptr;
-    QCheckBox* chkAuto = nullptr;
-    QPushButton* btnReCalc = nullptr;
-    QLabel *lblAllPoints = nullptr, *lblPoints = nullptr;
-    QLabel *lblCurrentLength = nullptr, *lblRecord = nullptr;
-    QPushButton *btnClear = nullptr, *btnLoad = nullptr, *btnSave = nullptr;
-    TImgView32* ImgView = nullptr;
+    // The layout's controls come with the layout class (owned by the window through Qt); the
+    // menu's two separators are no controls of their own.
+    QAction *N3 = nullptr, *N6 = nullptr;
     std::unique_ptr<TBitmap32List> imlPoints;
-    QCheckBox* chkClimber = nullptr;
 
     // The window's state. Public: the point classes and the marker thread reach it through
     // frmKesta, and the checks read it.
@@ -162,9 +142,14 @@ protected:
 private:
     void setReCalcEnabled(bool Enabled);
     void wireControls();
-    void loadPictures();
+    void loadPictures(std::span<const PictureSetup> Pictures);
     void showLength(QLabel* Label, const std::string& Key, long double Pixels);
     void setCaption(QLabel* Label, const std::string& Key, const std::string& Tail);
+    // A message box of the window: the text of Key under the window's caption.
+    int messageBox(const std::string& Key, uint32_t Flags);
+    // The grid node a pixel of the view snaps to, and the first point on a node (or -1).
+    TGridNode nodeAt(int32_t X, int32_t Y) const;
+    int32_t indexAt(TGridNode P) const;
     // Stored positions onto the field, snapped to the grid.
     void addPoints(const std::vector<BlackBox::TPointPair>& Points);
     // Stored positions, snapped, as the record mode's point list.
@@ -181,6 +166,8 @@ private:
     void drawAtCursor(int32_t Picture);
     void redrawPoints();
 
+    // Undoes a creation that threw after the unit variables took the window.
+    void abandonCreation();
     void closeIfRequested();
     // The marker thread for the tree as drawn; the old worker has ended before the new one
     // starts, so at most one ever runs.
@@ -193,7 +180,6 @@ private:
     // While a CalculationScope lives a close of the window waits for the calculation's end.
     class CalculationScope;
 
-    std::unique_ptr<Ui::frmKesta> ui;
     int FCalculating = 0;
     int FInputBlocked = 0;
     QObject* FBlocker = nullptr;      // children of the window; the blocker is installed

@@ -1,31 +1,13 @@
 #include "points.h"
 
-#include <cmath>
-
-#include "main.h"
-
-int32_t SnapToGrid(int32_t V, int32_t Extent) {
-    if (Extent < 13) return 13; // no node fits: the rule would never end
-    // n = V / 13 rounded half to even (no tie can occur for an integer, as 13 is odd).
-    const long double n = std::nearbyint(static_cast<long double>(V) / 13.0L);
-    int64_t b = 13 * int64_t(n);
-    if (b < 13) b = 13;
-    if (b > Extent) return SnapToGrid(Extent - 13, Extent);
-    return int32_t(b);
-}
-
-int32_t SnapToGridX(int32_t X) {
-    return SnapToGrid(X, frmKesta->ImgView->width());
-}
-int32_t SnapToGridY(int32_t Y) {
-    return SnapToGrid(Y, frmKesta->ImgView->height());
-}
+#include <algorithm>
 
 TPoint::TPoint() : FBackground(std::make_unique<TBitmap32>()) {}
 
-TPoint::TPoint(TBitmapLayer*, int32_t X, int32_t Y, int32_t ImageIndex)
+TPoint::TPoint(TBitmapLayer*, int32_t X, int32_t Y, int32_t ImageIndex,
+               const TBitmap32List& Pictures)
     : FOwnImage(std::make_unique<TBitmap32>()), FBackground(std::make_unique<TBitmap32>()) {
-    FOwnImage->Assign(*frmKesta->imlPoints->Bitmap(ImageIndex));
+    FOwnImage->Assign(*Pictures.Bitmap(ImageIndex));
     FImage = FOwnImage.get();
     FBackground->SetSize(FImage->Width(), FImage->Height());
     FImageIndex = ImageIndex;
@@ -41,9 +23,9 @@ void TPoint::SetPosition(TBitmapLayer* Layer, int32_t X, int32_t Y) {
         FBackground->SetSize(FImage->Width(), FImage->Height());
 }
 
-void TPoint::SetImage(int32_t Index) {
+void TPoint::SetImage(int32_t Index, const TBitmap32List& Pictures) {
     FOwnImage.reset();
-    FImage = frmKesta->imlPoints->Bitmap(Index);
+    FImage = Pictures.Bitmap(Index);
     FImageIndex = Index;
 }
 
@@ -65,24 +47,26 @@ void TPointsContainer::DeleteAt(int32_t X, int32_t Y) {
     }
 }
 
-int32_t TPointsContainer::IndexAt(TGridNode P) const {
+int32_t TPointsContainer::IndexAt(TGridNode P, int32_t Width, int32_t Height) const {
     for (int32_t i = 0; i < Count(); ++i)
-        if (SnapToGridX(FItems[i]->GetX()) == P.X && SnapToGridY(FItems[i]->GetY()) == P.Y)
+        if (SnapToGridX(FItems[i]->GetX(), Width) == P.X &&
+            SnapToGridY(FItems[i]->GetY(), Height) == P.Y)
             return i;
     return -1;
 }
 
-bool TPointsContainer::HasDuplicates() const {
+bool TPointsContainer::HasDuplicates(int32_t Width, int32_t Height) const {
     int pairs = 0;
     for (int32_t i = 0; i < Count(); ++i)
         for (int32_t j = 0; j < Count(); ++j)
-            if (i != j && SnapToGridX(FItems[i]->GetX()) == SnapToGridX(FItems[j]->GetX()) &&
-                SnapToGridY(FItems[i]->GetY()) == SnapToGridY(FItems[j]->GetY()))
+            if (i != j &&
+                SnapToGridX(FItems[i]->GetX(), Width) == SnapToGridX(FItems[j]->GetX(), Width) &&
+                SnapToGridY(FItems[i]->GetY(), Height) == SnapToGridY(FItems[j]->GetY(), Height))
                 ++pairs;
     return pairs > 1;
 }
 
-void TPointsContainer::DrawAll(TBitmap32& Bitmap) const {
+void TPointsContainer::DrawAll(TBitmap32& Bitmap, int32_t DragIndex) const {
     for (int32_t i = 0; i < Count(); ++i)
         if (FItems[i]->GetVisible() && i != DragIndex) FItems[i]->DrawTo(Bitmap);
 }
@@ -96,14 +80,14 @@ void TPointsContainer::SetVisible(int32_t Index, bool Visible) {
     }
 }
 
-void TPointsContainer::RestoreDragged() {
+void TPointsContainer::RestoreDragged(int32_t DragIndex, int32_t DragOrigX, int32_t DragOrigY) {
     if (TPoint* p = GetPoint(DragIndex)) p->SetPosition(nullptr, DragOrigX, DragOrigY);
 }
 
-void TPointsContainer::CopyToForm() const {
+void TPointsContainer::CopyToForm(TPointArray& Points) const {
     const int32_t n = std::min<int32_t>(Count(), BlackBox::MaxPoints);
     for (int32_t k = 1; k <= n; ++k)
-        frmKesta->FCurPoints[k] = {FItems[k - 1]->GetX(), FItems[k - 1]->GetY()};
+        Points[k] = {FItems[k - 1]->GetX(), FItems[k - 1]->GetY()};
 }
 
 TPoint* TPointsContainer::GetPoint(int32_t Index) const {

@@ -1,38 +1,35 @@
-// The field's points: grid snapping, the point with its sprite, and the owning point list.
+// The field's points: the point with its sprite, and the owning point list. They know no window:
+// the picture list, the view's extent and the drag are given to them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "graphics.h"
+#include "BlackBox.h"
+#include "bitmap32.h"
+#include "kesta_grid.h"
+#include "layers.h"
 
-// The node of the 13-pixel grid nearest to a pixel, kept inside the view (its width, height).
-int32_t SnapToGridX(int32_t X);
-int32_t SnapToGridY(int32_t Y);
-// The rule itself, for a view of the given extent (at least 13 pixels).
-int32_t SnapToGrid(int32_t V, int32_t Extent);
-
-struct TGridNode {
-    int32_t X = 0;
-    int32_t Y = 0;
-};
+// The points handed to the solver: entries 1 to 50, as it numbers them.
+using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1];
 
 class TPoint {
 public:
     // The cursor point: at (0, 0), picture 0, no picture yet.
     TPoint();
-    // A field point: its own copy of picture ImageIndex of the window's picture list. Layer is
-    // not used.
-    TPoint(TBitmapLayer* Layer, int32_t X, int32_t Y, int32_t ImageIndex);
+    // A field point: its own copy of picture ImageIndex of Pictures (the window's picture list).
+    // Layer is not used.
+    TPoint(TBitmapLayer* Layer, int32_t X, int32_t Y, int32_t ImageIndex,
+           const TBitmap32List& Pictures);
     virtual ~TPoint();
     TPoint(const TPoint&) = delete;
     TPoint& operator=(const TPoint&) = delete;
 
     // With a layer the erase block also gets the picture's size, if it has none yet.
     void SetPosition(TBitmapLayer* Layer, int32_t X, int32_t Y);
-    // Shows picture Index of the list itself (shared, not copied).
-    void SetImage(int32_t Index);
+    // Shows picture Index of Pictures itself (shared, not copied).
+    void SetImage(int32_t Index, const TBitmap32List& Pictures);
     void SetVisible(bool Value) { FVisible = Value; }
     // Draws the picture centred on the point by its own draw settings (visible or not).
     void DrawTo(TBitmap32& Bitmap) const;
@@ -64,18 +61,19 @@ public:
     void Add(std::unique_ptr<TPoint> Point);
     // Removes and frees the first point at exactly (X, Y).
     void DeleteAt(int32_t X, int32_t Y);
-    // The first point whose snapped position is P, or -1.
-    int32_t IndexAt(TGridNode P) const;
-    // Two different points snap to one node.
-    bool HasDuplicates() const;
-    // Every visible point but the one being dragged.
-    void DrawAll(TBitmap32& Bitmap) const;
+    // The first point whose position, snapped on a view of Width by Height, is P, or -1.
+    int32_t IndexAt(TGridNode P, int32_t Width, int32_t Height) const;
+    // Two different points snap to one node on that view.
+    bool HasDuplicates(int32_t Width, int32_t Height) const;
+    // Every visible point but the one being dragged (DragIndex; -1 for none).
+    void DrawAll(TBitmap32& Bitmap, int32_t DragIndex) const;
     // Index -1: every point.
     void SetVisible(int32_t Index, bool Visible);
-    // The dragged point goes back to where its drag began.
-    void RestoreDragged();
-    // Points in list order into entries 1.. of the window's point array.
-    void CopyToForm() const;
+    // The dragged point (DragIndex; -1 for none) goes back to where its drag began.
+    void RestoreDragged(int32_t DragIndex, int32_t DragOrigX, int32_t DragOrigY);
+    // Points in list order into entries 1.. of the window's point array; the entries behind
+    // them keep their values.
+    void CopyToForm(TPointArray& Points) const;
     TPoint* GetPoint(int32_t Index) const;
     int32_t Count() const { return int32_t(FItems.size()); }
 

@@ -1,5 +1,6 @@
 #include "bad_files.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "QORAPI.h"
 #include "codepage.h"
+#include "long_texts.h"
 #include "store_file.h"
 #include "uiseam.h"
 
@@ -109,6 +111,9 @@ bool killMidWrite(const fs::path& file, const BadFileProgram& p) {
     return present();
 }
 
+// A Kesta1 record whose count is no record's.
+const std::string kNoRecord = "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=-1\r\nlength=5\r\n";
+
 // A temporary file that looks stale by its name but whose writer's lock is held (as by a writer
 // on another machine sharing the folder); open from the start of the case to its end.
 int heldLock = -1;
@@ -138,6 +143,13 @@ std::string joinedStatement(const std::function<std::string(int)>& command) {
     for (int i = 0; i < 100000; ++i)
         text += "{{{" + command(i) + "}}}" + (i % 2 ? 'y' : 'x');
     return text;
+}
+
+// The task window that is up, if any.
+const TQORForm* shownTaskWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<const TQORForm*>(w); form && form->isVisible()) return form;
+    return nullptr;
 }
 
 using P = const BadFileProgram&;
@@ -500,6 +512,56 @@ std::vector<BadFileCase> makeCases() {
                      EXPECT_EQ(autosave->ReadInteger("/etc/level", 0, 0), p.level);
                  }});
     }
+
+    // A count that is no record's (Kesta1's record holds 1 to 19 points) counts as no record:
+    // the window's next record of 19 points replaces it, and the file as it was is kept beside.
+    cases.push_back({.name = "RecordWithACountThatIsNoRecords",
+                     .prepare = [](H h, P p) { h.writeFile(p.data(h, p.store("rec")), kNoRecord); },
+                     .started =
+                         [](H, P p) {
+                             ASSERT_NE(GetRecordStore(), nullptr);
+                             EXPECT_EQ(p.workCount(*GetRecordStore()), -1);
+                         },
+                     .ended =
+                         [](H h, P p) {
+                             const fs::path rec = p.data(h, p.store("rec"));
+                             EXPECT_EQ(readOnly(rec)->ReadInteger("/etc/level", 0, 0), p.level);
+                             if (!p.window) return; // the record protocol alone knows no counts
+                             EXPECT_EQ(p.workCount(*readOnly(rec)), 19);
+                             EXPECT_EQ(readFile(rec.string() + ".bak"), kNoRecord);
+                             expectRecordMessages(h, p, true);
+                         },
+                     .appliesTo = [](P p) { return p.isKesta(); },
+                     .newRecord = true});
+
+    // Every caption, label, menu and message text 1 MiB long: read whole; a window shows the
+    // start of its caption as its title.
+    cases.push_back(
+        {.name = "CaptionsOfAMebibyte",
+         .prepare =
+             [](H h, P p) {
+                 const fs::path texts = h.cwd() / p.taskTexts();
+                 // "Пересчитывать " in the code page.
+                 h.writeFile(texts, withLongValues(
+                                        readFile(texts),
+                                        "\xcf\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xfb\xe2\xe0\xf2\xfc "));
+             },
+         .started =
+             [](H, P p) {
+                 const std::string caption = GetTaskLocalization()->Lookup(p.captionKey());
+                 EXPECT_EQ(caption.size(), 1u << 20);
+                 if (const TQORForm* window = shownTaskWindow()) {
+                     const std::string title = cp1251::fromQString(window->windowTitle());
+                     EXPECT_GE(title.size(), 4096u);
+                     EXPECT_TRUE(caption.starts_with(title));
+                 }
+             },
+         .ended =
+             [](H h, P p) {
+                 EXPECT_GT(fs::file_size(h.cwd() / p.taskTexts()), 1u << 20);
+                 EXPECT_EQ(readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
+                           p.level);
+             }});
     return cases;
 }
 

@@ -47,3 +47,12 @@ TEST(TaskTexts, AMissingLocalisationGivesDashes) {
     EXPECT_EQ(qortext::screenText(nullptr, "/form/caption"), QString(" - "));
     EXPECT_EQ(qortext::screen("\xD2\xE5\xEA\xF1\xF2"), QString::fromUtf8("Текст"));
 }
+
+TEST(TaskTexts, ControlTextsAreWholeUpToTheirBoundAndCutBeyondIt) {
+    const std::string whole(qortext::MaxControlText, '\xC6'); // "Ж" in the code page
+    EXPECT_EQ(qortext::controlText(whole), QString(whole.size(), QChar(0x0416)));
+    EXPECT_EQ(qortext::controlText(whole + "tail" + std::string(1 << 20, 'x')),
+              qortext::controlText(whole));
+    EXPECT_EQ(qortext::controlBytes(whole + "tail"), whole);
+    EXPECT_EQ(qortext::controlText("\xD2\xE5\xEA\xF1\xF2"), QString::fromUtf8("Текст"));
+}

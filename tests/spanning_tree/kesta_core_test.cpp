@@ -18,8 +18,8 @@ TEST_F(KestaTest, SnappingOnTheFieldView) {
                                          {20, 26},   {26, 26},   {32, 26},   {33, 39},
                                          {429, 429}, {435, 429}, {436, 429}, {1000, 429}};
     for (auto [in, out] : cases) {
-        EXPECT_EQ(SnapToGridX(in), out) << in;
-        EXPECT_EQ(SnapToGridY(in), out) << in;
+        EXPECT_EQ(SnapToGridX(in, form->ImgView->width()), out) << in;
+        EXPECT_EQ(SnapToGridY(in, form->ImgView->height()), out) << in;
     }
     EXPECT_EQ(SnapToGrid(436, 440), 429); // 442 lies outside: the rule runs again on 427
     EXPECT_EQ(SnapToGrid(1000, 100), 91);
@@ -28,16 +28,16 @@ TEST_F(KestaTest, SnappingOnTheFieldView) {
 TEST_F(KestaTest, PointContainerSearchesAndDrawing) {
     start();
     TPointsContainer& c = *form->FPoints;
-    EXPECT_EQ(c.IndexAt({26, 26}), -1);
-    EXPECT_FALSE(c.HasDuplicates());
+    EXPECT_EQ(c.IndexAt({26, 26}, 440, 440), -1);
+    EXPECT_FALSE(c.HasDuplicates(440, 440));
     form->FCurPoints[1] = {99, 99};
-    c.CopyToForm(); // empty: nothing copied
+    c.CopyToForm(form->FCurPoints); // empty: nothing copied
     EXPECT_EQ(form->FCurPoints[1], (BlackBox::TPointPair{99, 99}));
 
     placePoints({{26, 26}, {52, 52}, {26, 26}});
-    EXPECT_EQ(c.IndexAt({26, 26}), 0);
-    EXPECT_EQ(c.IndexAt({52, 52}), 1);
-    EXPECT_TRUE(c.HasDuplicates());
+    EXPECT_EQ(c.IndexAt({26, 26}, 440, 440), 0);
+    EXPECT_EQ(c.IndexAt({52, 52}, 440, 440), 1);
+    EXPECT_TRUE(c.HasDuplicates(440, 440));
     EXPECT_EQ(c.GetPoint(c.Count()), nullptr);
     EXPECT_EQ(c.GetPoint(-1), nullptr);
 
@@ -45,17 +45,17 @@ TEST_F(KestaTest, PointContainerSearchesAndDrawing) {
     c.DeleteAt(26, 26); // the first of the two
     ASSERT_EQ(c.Count(), 2);
     EXPECT_EQ(c.GetPoint(1), third);
-    EXPECT_FALSE(c.HasDuplicates());
+    EXPECT_FALSE(c.HasDuplicates(440, 440));
     c.DeleteAt(27, 26); // no exact match
     EXPECT_EQ(c.Count(), 2);
-    c.CopyToForm();
+    c.CopyToForm(form->FCurPoints);
     EXPECT_EQ(form->FCurPoints[1], (BlackBox::TPointPair{52, 52}));
     EXPECT_EQ(form->FCurPoints[2], (BlackBox::TPointPair{26, 26}));
 
     // A 13 by 13 sprite at (13, 13) covers pixels 7 to 19; its key colour is left out.
     TBitmap32 target(40, 40);
     target.Clear(0xFF123456);
-    TPoint p(nullptr, 13, 13, picPoint);
+    TPoint p(nullptr, 13, 13, picPoint, *form->imlPoints);
     p.DrawTo(target);
     const TBitmap32& pic = *form->imlPoints->Bitmap(picPoint);
     for (int y = 0; y < 40; ++y)
@@ -70,10 +70,8 @@ TEST_F(KestaTest, PointContainerSearchesAndDrawing) {
     TBitmap32 a(440, 440), b(440, 440);
     a.Clear(0xFF000000);
     b.Clear(0xFF000000);
-    DragIndex = 1;
-    c.DrawAll(a);
-    DragIndex = -1;
-    c.DrawAll(b);
+    c.DrawAll(a, 1);
+    c.DrawAll(b, -1);
     EXPECT_EQ(a.Pixel(52, 52), pic.Pixel(6, 6));
     EXPECT_EQ(b.Pixel(52, 52), pic.Pixel(6, 6));
     EXPECT_EQ(a.Pixel(26, 26), 0xFF000000u);

@@ -54,3 +54,29 @@ TEST(PointSetFormat, CountsOutsideTheLimitGiveNoPositions) {
         ReadPointSet(*storeOf("[/points/]\r\ncount=2\r\nx_pos#1=5\r\ny_pos#2=7\r\n"), 19);
     EXPECT_EQ(set.Points, (std::vector<BlackBox::TPointPair>{{5, 0}, {0, 7}}));
 }
+
+TEST(PointSetFormat, ARecordStoreWithoutAValidCountTakesTheTreeAndKeepsWhatItHeld) {
+    const struct {
+        const char* text;
+        long double length, best;
+        bool write, keepOld;
+    } cases[] = {
+        {"", 10, 0, true, false}, // no record yet
+        {"[/etc/]\r\nlevel=1\r\n", 10, 0, true, false},
+        {"[/points/]\r\ncount=19\r\nlength=9\r\n", 10, 9, true, false},
+        {"[/points/]\r\ncount=19\r\nlength=9\r\n", 9, 9, false, false}, // equal: none
+        {"[/points/]\r\ncount=3\r\n", 10, 11, false, false},
+        {"[/points/]\r\ncount=-1\r\n", 10, 0, true, true},
+        {"[/points/]\r\ncount=abc\r\n", 10, 0, true, true},
+        {"[/points/]\r\ncount=0\r\nlength=5\r\n", 10, 0, true, true},
+        {"[/points/]\r\ncount=20\r\n", 10, 0, true, true},
+        {"[/points/]\r\nlength=5\r\n", 10, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        auto store = storeOf(c.text);
+        const TRecordDecision d =
+            DecideRecord(*store, ReadPointSet(*store, 19), 19, c.length, c.best);
+        EXPECT_EQ(d.Write, c.write) << c.text << " " << double(c.length);
+        EXPECT_EQ(d.KeepOld, c.keepOld) << c.text;
+    }
+}

@@ -32,7 +32,8 @@ protected:
     // Puts points on the field directly (as a loaded file does) and brings the count level.
     void placePoints(const std::vector<std::pair<int, int>>& pts) {
         for (auto [x, y] : pts)
-            form->FPoints->Add(std::make_unique<TPoint>(form->FPointsLayer, x, y, picPoint));
+            form->FPoints->Add(
+                std::make_unique<TPoint>(form->FPointsLayer, x, y, picPoint, *form->imlPoints));
         form->LayerPaint(nullptr, *form->FPointsLayer->Bitmap());
     }
 

@@ -59,17 +59,54 @@ TEST_F(KestaTest, RecordIsTakenOnlyByLongerTreesOfNineteen) {
     EXPECT_EQ(BestLength, lb);
 }
 
-TEST_F(KestaTest, RecordStoreWithoutAValidCountNeverTakesARecord) {
-    for (const char* content :
-         {"[/points/]\r\ncount=0\r\nlength=5\r\n", "[/points/]\r\ncount=-1\r\n"}) {
-        home.writeFile(dataFile("kesta.rec"), content);
+TEST_F(KestaTest, RecordStoreWithoutAValidCountTakesTheNextRecordAndKeepsItsFile) {
+    const struct {
+        const char* name;
+        const char* content; // none: no record file
+    } cases[] = {
+        {"negative count", "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=-1\r\nlength=5\r\n"},
+        {"count not a number", "[/points/]\r\ncount=abc\r\nlength=5\r\nx_pos#1=13\r\n"},
+        {"count 0 with a length", "[/points/]\r\ncount=0\r\nlength=5\r\n"},
+        {"count 20", "[/points/]\r\ncount=20\r\nlength=9000\r\nx_pos#20=13\r\n"},
+        {"no count", "[/points/]\r\nlength=5\r\nx_pos#1=13\r\ny_pos#1=13\r\n"},
+        {"no record file", nullptr},
+    };
+    auto a = spread19();
+    a[0] = {429, 13};
+    const auto longer = spread19();
+    ASSERT_GT(treeLength(longer), treeLength(a));
+    for (const auto& c : cases) {
+        if (c.content) home.writeFile(dataFile("kesta.rec"), c.content);
         start();
-        placePoints(spread19());
+        EXPECT_FALSE(form->lblRecord->isEnabled()) << c.name;
+        placePoints(a);
         form->Recalculate(true, true);
-        EXPECT_EQ(readStore("kesta.rec")->ReadInteger("points/count", 0, 0) > 0, false) << content;
-        EXPECT_TRUE(uiseam::shown(uiseam::Kind::MessageBox).empty());
+        auto rec = readStore("kesta.rec");
+        EXPECT_EQ(rec->ReadInteger("points/count", 0, 0), 19) << c.name;
+        EXPECT_NEAR(double(rec->ReadFloat("points/length", 0, 0)), double(treeLength(a)), 1e-9)
+            << c.name;
+        EXPECT_EQ(rec->ReadInteger("points/x_pos", 0, 19), a[18].first) << c.name;
+        EXPECT_NE(rec->ReadString("/Certificate/line", "", 0), "") << c.name;
+        EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 1u) << c.name;
+        EXPECT_TRUE(form->lblRecord->isEnabled()) << c.name;
+        const auto bak = dataFile("kesta.rec.bak");
+        if (c.content) {
+            EXPECT_EQ(qortest::readFile(bak), c.content) << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(bak)) << c.name;
+        }
+        // A later record is written over the first one without another copy.
+        ASSERT_TRUE(form->ResetDesk(false));
+        form->CreateLayers();
+        placePoints(longer);
+        form->Recalculate(true, true);
+        EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 2u) << c.name;
+        if (c.content) {
+            EXPECT_EQ(qortest::readFile(bak), c.content) << c.name;
+        }
         form.reset();
         ShutdownTask();
+        std::filesystem::remove_all(dataFile("")); // the next case starts on a first run
         uiseam::clear();
     }
 }

@@ -358,6 +358,41 @@ TEST_F(KestaTest, ProgramEndToEnd) {
     EXPECT_TRUE(std::filesystem::exists(dataFile("kesta.stat")));
 }
 
+TEST_F(KestaTest, ACreationThatFailsOnAPictureLeavesNothingBehind) {
+    const struct {
+        const char* name;
+        size_t row;
+        PictureSetup picture;
+        const char* text;
+    } cases[] = {
+        {"missing",
+         picPoint,
+         {":/kesta/none.png", 13, 13, dmTransparent, 0xFFFFFFFF},
+         "cannot read picture :/kesta/none.png"},
+        {"wrongly sized",
+         picBackground,
+         {":/kesta/picture9.png", 441, 440, dmOpaque, 0},
+         "picture :/kesta/picture9.png is not "},
+    };
+    for (const auto& c : cases) {
+        std::vector<PictureSetup> table(KestaPictures().begin(), KestaPictures().end());
+        table[c.row] = c.picture;
+        try {
+            TfrmKesta never(nullptr, table);
+            ADD_FAILURE() << c.name << ": the window was made";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.text)) << e.what();
+        }
+        EXPECT_EQ(frmKesta, nullptr) << c.name;
+    }
+    // The next window starts as ever.
+    start();
+    EXPECT_EQ(frmKesta, form.get());
+    click(27, 25);
+    click(26, 91);
+    EXPECT_EQ(form->FCurLength, 65.0L);
+}
+
 TEST_F(KestaTest, RecordLabelLooksLikeALink) {
     start();
     QLabel* l = form->lblRecord;

@@ -155,9 +155,7 @@ void TfrmBrivo::FormCreate() {
     FPlan = TPlan(*FMap);
     // The lit picture is still opaque: the walls layer gets the walls as they look lit, which
     // also hides the lattice lines inside walls (and leaves floor that a wall encloses alone).
-    TPolygon walls;
-    walls.UniteWith({&FPlan.Walls()}); // a copy to draw
-    walls.GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller, FGridTransform.get());
+    FPlan.Walls().GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller, FGridTransform.get());
     SetAlpha(*lit, FVariant.LitAlpha);
     SetFieldSize(MapWidth, MapHeight);
     FFloorArea = FPlan.FloorArea();

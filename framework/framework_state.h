@@ -8,7 +8,7 @@
 
 #include "ini_name_value_tree.h"
 #include "localization.h"
-#include "shell_ui.h"
+#include "shell/shell_ui.h"
 
 class TSplashForm;
 class TfmHelp;

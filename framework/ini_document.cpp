@@ -4,7 +4,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "codepage.h"
+#include "shell/codepage.h"
 #include "store_file.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "shell/system_locale.h"
 #include "store_file.h"
-#include "system_locale.h"
 #include "value_text.h"
 
 TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)

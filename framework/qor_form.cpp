@@ -6,8 +6,8 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include "application.h"
-#include "shell_ui.h"
+#include "app/application.h"
+#include "shell/shell_ui.h"
 
 TQORForm::TQORForm(QWidget* parent) : QMainWindow(parent) {}
 

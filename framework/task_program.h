@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "application.h"
+#include "app/application.h"
 #include "task_start.h"
 
 // Creates the task window (its creation handler runs), shows it, runs MessageLoop (empty: the

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework_state.h"
-#include "shell_folders.h"
+#include "shell/shell_folders.h"
 #include "splash_form.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "localization.h"
 #include "name_value_tree.h"
-#include "shell_folders.h"
+#include "shell/shell_folders.h"
 
 class QWidget;
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <vector>
 
-#include "codepage.h"
-#include "system_locale.h"
+#include "shell/codepage.h"
+#include "shell/system_locale.h"
 
 namespace qortext {
 

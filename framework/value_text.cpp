@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "codepage.h"
-#include "system_locale.h"
+#include "shell/codepage.h"
+#include "shell/system_locale.h"
 
 namespace valuetext {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "application.h"
-#include "codepage.h"
-#include "help_window.h"
+#include "app/application.h"
+#include "help/help_window.h"
+#include "shell/codepage.h"
 
 namespace {
 

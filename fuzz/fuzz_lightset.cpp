@@ -12,10 +12,10 @@
 
 #include <QImage>
 
-#include "brivo_lightset.h"
-#include "brivo_plan.h"
 #include "fuzz_support.h"
 #include "ini_name_value_tree.h"
+#include "lighting/brivo_lightset.h"
+#include "lighting/brivo_plan.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "BlackBox.h"
 #include "fuzz_support.h"
 #include "ini_name_value_tree.h"
-#include "kesta_files.h"
-#include "kesta_grid.h"
+#include "spanning_tree/BlackBox.h"
+#include "spanning_tree/kesta_files.h"
+#include "spanning_tree/kesta_grid.h"
 #include "value_text.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "application.h"
-#include "uiseam.h"
+#include "app/application.h"
+#include "shell/uiseam.h"
 
 namespace qorbench {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <random>
 
-#include "graphics.h"
+#include "graphics/graphics.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "application.h"
-#include "help_window.h"
+#include "app/application.h"
+#include "help/help_window.h"
 
 namespace {
 

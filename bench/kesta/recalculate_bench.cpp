@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "Climber_Thread.h"
-#include "application.h"
-#include "main.h"
-#include "task_bench_main.h"
+#include "app/application.h"
+#include "common/task_bench_main.h"
+#include "shell/uiseam.h"
+#include "spanning_tree/Climber_Thread.h"
+#include "spanning_tree/main.h"
 #include "task_start.h"
-#include "uiseam.h"
 
 // A shown window with 19 points spread over the field.
 static std::unique_ptr<TfrmKesta> fullField() {

@@ -1,5 +1,5 @@
 // The solver on a full field of 19 points (the message pump left out: it is the event loop's).
-#include "BlackBox.h"
+#include "spanning_tree/BlackBox.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "long_texts.h"
-#include "main.h"
+#include "common/long_texts.h"
+#include "spanning_tree/main.h"
 #include "task_start.h"
 
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "BrivoForm.h"
-#include "brivo_lightset.h"
-#include "brivo_plan.h"
+#include "lighting/BrivoForm.h"
+#include "lighting/brivo_lightset.h"
+#include "lighting/brivo_plan.h"
 
 inline std::vector<TLightPos> openPoints(const TfrmBrivo& F) {
     std::vector<TLightPos> open;

@@ -8,15 +8,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "BrivoForm.h"
-#include "application.h"
+#include "app/application.h"
 #include "brivo_bench_points.h"
-#include "brivo_lightset.h"
-#include "brivo_plan.h"
-#include "help_window.h"
-#include "task_bench_main.h"
+#include "common/task_bench_main.h"
+#include "help/help_window.h"
+#include "lighting/BrivoForm.h"
+#include "lighting/brivo_lightset.h"
+#include "lighting/brivo_plan.h"
+#include "shell/uiseam.h"
 #include "task_start.h"
-#include "uiseam.h"
 
 namespace {
 

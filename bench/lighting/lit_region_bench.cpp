@@ -6,7 +6,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "Polygons.h"
+#include "lighting/Polygons.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codepage.h"
 #include "help_text_layout.h"
 #include "help_window.h"
+#include "shell/codepage.h"
 #include "value_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "help_window.h"
 #include "name_value_tree.h"
 #include "qor_form.h"
-#include "shell_ui.h"
+#include "shell/shell_ui.h"
 #include "solution_files.h"
 #include "task_start.h"
 #include "task_texts.h"

@@ -5,9 +5,9 @@
 #include <csignal>
 #include <exception>
 
-#include "codepage.h"
 #include "font_substitutes.h"
-#include "uiseam.h"
+#include "shell/codepage.h"
+#include "shell/uiseam.h"
 
 namespace qor {
 

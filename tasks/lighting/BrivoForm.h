@@ -14,7 +14,7 @@
 #include "brivo_hover.h"
 #include "brivo_plan.h"
 #include "brivo_variant.h"
-#include "graphics.h"
+#include "graphics/graphics.h"
 #include "lit_canvas.h"
 #include "ui_frmBrivo.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cell_map.h"
-#include "clip.h"
-#include "polygon32.h"
+#include "clip/clip.h"
+#include "graphics/polygon32.h"
 
 using TVertex = qorclip::TVertex;
 using TContour = qorclip::TContour;

@@ -1,6 +1,6 @@
 // Brivo1 and Brivo2: the lighting task. The build compiles this file once for each program,
 // with BRIVO_VARIANT saying which variant table it carries.
-#include "application.h"
+#include "app/application.h"
 #include "brivo_program.h"
 
 #if BRIVO_VARIANT == 1

@@ -5,7 +5,7 @@
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
 #include "brivo_lightset.h"
-#include "system_locale.h"
+#include "shell/system_locale.h"
 #include "task_texts.h"
 
 using qortext::lookup;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "color32.h"
+#include "graphics/color32.h"
 
 struct TVariant {
     int32_t Level; // given to the task start

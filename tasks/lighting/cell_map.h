@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "bitmap32.h"
+#include "graphics/bitmap32.h"
 
 class CellMap {
 public:

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "bitmap32.h"
-#include "polygon32.h"
-#include "transform.h"
+#include "graphics/bitmap32.h"
+#include "graphics/polygon32.h"
+#include "graphics/transform.h"
 
 class TLitCanvas {
 public:

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "application.h"
+#include "app/application.h"
 #include "main.h"
 
 int32_t ClimberMode = 0;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics.h"
-#include "thread.h"
+#include "graphics/graphics.h"
+#include "thread/thread.h"
 
 // Set by the constructor; 2 selects the marker animation, the only mode the window uses.
 extern int32_t ClimberMode;

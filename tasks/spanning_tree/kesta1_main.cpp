@@ -1,5 +1,5 @@
 // Kesta1: the spanning-tree task.
-#include "application.h"
+#include "app/application.h"
 #include "kesta_program.h"
 
 int main(int argc, char** argv) {

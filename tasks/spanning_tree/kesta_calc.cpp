@@ -7,7 +7,7 @@
 #include "Climber_Thread.h"
 #include "kesta_files.h"
 #include "main.h"
-#include "shell_ui.h"
+#include "shell/shell_ui.h"
 #include "task_texts.h"
 
 using qortext::captionAndNumber;

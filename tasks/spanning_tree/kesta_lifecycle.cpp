@@ -14,10 +14,10 @@
 #include <QPushButton>
 
 #include "Climber_Thread.h"
-#include "application.h"
-#include "help_window.h"
+#include "app/application.h"
+#include "help/help_window.h"
 #include "main.h"
-#include "shell_ui.h"
+#include "shell/shell_ui.h"
 #include "task_texts.h"
 
 using qortext::lookup;

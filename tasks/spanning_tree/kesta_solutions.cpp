@@ -3,7 +3,7 @@
 
 #include "kesta_files.h"
 #include "main.h"
-#include "shell_ui.h"
+#include "shell/shell_ui.h"
 
 void TfrmKesta::addPoints(const std::vector<BlackBox::TPointPair>& Points) {
     for (const BlackBox::TPointPair& p : Points) {

@@ -10,7 +10,7 @@
 
 #include "BlackBox.h"
 #include "QORAPI.h"
-#include "graphics.h"
+#include "graphics/graphics.h"
 #include "points.h"
 #include "ui_frmKesta.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BlackBox.h"
-#include "bitmap32.h"
+#include "graphics/bitmap32.h"
+#include "graphics/layers.h"
 #include "kesta_grid.h"
-#include "layers.h"
 
 // The points handed to the solver: entries 1 to 50, as it numbers them.
 using TPointArray = BlackBox::TPointPair[BlackBox::MaxPoints + 1];

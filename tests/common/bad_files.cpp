@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "QORAPI.h"
-#include "codepage.h"
 #include "long_texts.h"
+#include "shell/codepage.h"
+#include "shell/uiseam.h"
 #include "store_file.h"
-#include "uiseam.h"
 
 namespace fs = std::filesystem;
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "QORAPI.h"
-#include "help_window.h"
+#include "help/help_window.h"
+#include "shell/uiseam.h"
 #include "test_env.h"
-#include "uiseam.h"
 
 // What a fixture of one task window needs to know.
 struct TaskWindowSetup {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "application.h"
+#include "app/application.h"
+#include "shell/uiseam.h"
 #include "test_env.h"
-#include "uiseam.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // An exception that leaves an event handler unwinds through Qt's own frames, which are built

@@ -2,7 +2,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include "shell/codepage.h"
 
 TEST(CodePage, MatchesQtsWindows1251Decoder) {
     QStringDecoder dec("windows-1251");

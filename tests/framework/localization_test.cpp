@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include "common/test_env.h"
 #include "localization.h"
-#include "test_env.h"
+#include "shell/codepage.h"
 
 using qortest::readFile;
 using qortest::TempHome;

@@ -10,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "codepage.h"
+#include "common/test_env.h"
 #include "ini_name_value_tree.h"
+#include "shell/codepage.h"
 #include "store_file.h"
-#include "test_env.h"
 #include "value_text.h"
 
 namespace fs = std::filesystem;

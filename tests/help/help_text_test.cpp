@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "codepage.h"
-#include "help_window.h"
+#include "common/test_env.h"
+#include "help/help_window.h"
 #include "localization.h"
-#include "test_env.h"
+#include "shell/codepage.h"
 #include "value_text.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "QORAPI.h"
-#include "codepage.h"
+#include "common/test_env.h"
 #include "framework_state.h"
-#include "help_window.h"
-#include "test_env.h"
-#include "uiseam.h"
+#include "help/help_window.h"
+#include "shell/codepage.h"
+#include "shell/uiseam.h"
 
 namespace {
 

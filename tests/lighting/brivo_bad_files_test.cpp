@@ -1,6 +1,6 @@
 // The bad-file table against the real lighting windows of both variants.
-#include "bad_files.h"
 #include "brivo_fixture.h"
+#include "common/bad_files.h"
 #include "full_cover.h"
 #include "store_file.h"
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "BrivoForm.h"
-#include "brivo_lightset.h"
-#include "codepage.h"
-#include "task_window_fixture.h"
+#include "common/task_window_fixture.h"
+#include "lighting/BrivoForm.h"
+#include "lighting/brivo_lightset.h"
+#include "shell/codepage.h"
 
 class BrivoTest : public TaskWindowTest<TfrmBrivo> {
 protected:

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "brivo_fixture.h"
-#include "brivo_plan.h"
 #include "full_cover.h"
+#include "lighting/brivo_plan.h"
 #include "test_maps.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "brivo_fixture.h"
-#include "brivo_plan.h"
-#include "brivo_program.h"
 #include "full_cover.h"
+#include "lighting/brivo_plan.h"
+#include "lighting/brivo_program.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QCoreApplication>
 
 #include "brivo_fixture.h"
-#include "brivo_program.h"
 #include "full_cover.h"
+#include "lighting/brivo_program.h"
 
 TEST_F(BrivoTest, ProgramStartsFromTheAutosaveAndLeavesItsFilesAtExit) {
     const auto& full = FullCoverLights(1);

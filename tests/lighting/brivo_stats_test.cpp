@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "brivo_coverage.h"
 #include "brivo_fixture.h"
 #include "full_cover.h"
+#include "lighting/brivo_coverage.h"
 #include "task_texts.h"
 
 using shell::IDNO;

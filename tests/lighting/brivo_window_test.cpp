@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "brivo_coverage.h"
 #include "brivo_fixture.h"
 #include "full_cover.h"
+#include "lighting/brivo_coverage.h"
 #include "test_maps.h"
 
 namespace {

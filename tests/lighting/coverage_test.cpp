@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "brivo_coverage.h"
-#include "brivo_variant.h"
 #include "full_cover.h"
 #include "ini_name_value_tree.h"
+#include "lighting/brivo_coverage.h"
+#include "lighting/brivo_variant.h"
 #include "test_maps.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <queue>
 #include <stdexcept>
 
-#include "brivo_coverage.h"
+#include "lighting/brivo_coverage.h"
 #include "test_maps.h"
 
 const TPlan& shippedPlan(int Variant) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "Polygons.h"
-#include "brivo_lightset.h"
-#include "brivo_plan.h"
+#include "lighting/Polygons.h"
+#include "lighting/brivo_lightset.h"
+#include "lighting/brivo_plan.h"
 
 // The plan of a shipped map (variant 1 or 2), made once.
 const TPlan& shippedPlan(int Variant);

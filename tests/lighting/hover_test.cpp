@@ -2,9 +2,9 @@
 // light dropped there goes back.
 #include <gtest/gtest.h>
 
-#include "brivo_hover.h"
-#include "brivo_plan.h"
-#include "brivo_variant.h"
+#include "lighting/brivo_hover.h"
+#include "lighting/brivo_plan.h"
+#include "lighting/brivo_variant.h"
 #include "test_maps.h"
 
 TEST(Hover, PointShowsWhatStandsThereAndRefusesDropsWhereNoLightMayStand) {

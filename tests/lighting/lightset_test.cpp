@@ -2,9 +2,9 @@
 // can no longer do.
 #include <gtest/gtest.h>
 
-#include "brivo_lightset.h"
 #include "full_cover.h"
 #include "ini_name_value_tree.h"
+#include "lighting/brivo_lightset.h"
 #include "test_maps.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "full_cover.h"
-#include "lit_canvas.h"
+#include "lighting/lit_canvas.h"
 
 namespace {
 

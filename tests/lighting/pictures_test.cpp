@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "codepage.h"
+#include "common/test_env.h"
 #include "localization.h"
-#include "test_env.h"
+#include "shell/codepage.h"
 #include "test_maps.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "brivo_plan.h"
 #include "full_cover.h"
+#include "lighting/brivo_plan.h"
 #include "test_maps.h"
 
 static_assert(GridToPixel(0) == 10 && PixelToGridX(615, 60) == -1,

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Polygons.h"
+#include "lighting/Polygons.h"
 
 namespace {
 

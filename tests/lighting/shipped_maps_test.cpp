@@ -1,7 +1,7 @@
 // The shipped maps: their figures, and the lit region of every open lattice point.
 #include <gtest/gtest.h>
 
-#include "Polygons.h"
+#include "lighting/Polygons.h"
 #include "test_maps.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "Polygons.h"
-#include "test_env.h"
+#include "common/test_env.h"
+#include "lighting/Polygons.h"
 
 QImage imageFromRows(const std::vector<std::string>& Rows) {
     const int H = static_cast<int>(Rows.size());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "brivo_variant.h"
+#include "lighting/brivo_variant.h"
 
 QImage imageFromRows(const std::vector<std::string>& Rows);
 // The shipped map of a variant (1 or 2), as the program loads it.

@@ -1,4 +1,4 @@
-#include "BlackBox.h"
+#include "spanning_tree/BlackBox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "Climber_Thread.h"
 #include "kesta_fixture.h"
+#include "spanning_tree/Climber_Thread.h"
 
 namespace {
 // The window is set up as at its first showing but not shown: Qt paints large images on its

@@ -1,7 +1,7 @@
 // The bad-file table against the real Kesta1 window.
 #include <QPushButton>
 
-#include "bad_files.h"
+#include "common/bad_files.h"
 #include "kesta_fixture.h"
 #include "store_file.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ini_name_value_tree.h"
-#include "kesta_files.h"
+#include "spanning_tree/kesta_files.h"
 
 namespace {
 // A store in memory only, holding text.

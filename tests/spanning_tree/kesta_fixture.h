@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "BlackBox.h"
 #include "QORAPI.h"
-#include "codepage.h"
-#include "main.h"
-#include "task_window_fixture.h"
+#include "common/task_window_fixture.h"
+#include "shell/codepage.h"
+#include "spanning_tree/BlackBox.h"
+#include "spanning_tree/main.h"
 
 class KestaTest : public TaskWindowTest<TfrmKesta> {
 protected:

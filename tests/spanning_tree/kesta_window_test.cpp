@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "application.h"
+#include "app/application.h"
 #include "kesta_fixture.h"
-#include "kesta_program.h"
+#include "spanning_tree/kesta_program.h"
 
 namespace {
 std::string cp(const char* utf8) {

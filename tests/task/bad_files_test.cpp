@@ -1,5 +1,5 @@
 // The bad-file table against the framework's task start, as each task program starts.
-#include "bad_files.h"
+#include "common/bad_files.h"
 #include "store_file.h"
 #include "task_fixture.h"
 

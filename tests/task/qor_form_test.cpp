@@ -4,8 +4,8 @@
 #include <QShowEvent>
 #include <QtTest/qtestspontaneevent.h>
 
-#include "application.h"
-#include "codepage.h"
+#include "app/application.h"
+#include "shell/codepage.h"
 #include "task_fixture.h"
 #include "task_program.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "QORAPI.h"
+#include "common/test_env.h"
 #include "framework_state.h"
-#include "help_window.h"
-#include "test_env.h"
-#include "uiseam.h"
+#include "help/help_window.h"
+#include "shell/uiseam.h"
 
 // A window in the framework's help-window slot, destroyed the way the help library does it.
 inline HelpWindowPtr keptAsHelpWindow(std::unique_ptr<TfmHelp> Window) {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "application.h"
-#include "uiseam.h"
+#include "app/application.h"
+#include "shell/uiseam.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clip.h"
+#include "clip/clip.h"
 
 using namespace qorclip;
 

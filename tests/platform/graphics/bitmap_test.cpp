@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-#include "graphics.h"
+#include "graphics/graphics.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-#include "graphics.h"
+#include "graphics/graphics.h"
 
 namespace {
 

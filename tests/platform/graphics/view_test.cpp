@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
+#include "graphics/graphics.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "application.h"
-#include "shell_ui.h"
-#include "test_env.h"
+#include "app/application.h"
+#include "common/test_env.h"
+#include "shell/shell_ui.h"
 
 TEST(FileDialog, TheDetailColumnsShowInFullInEitherLanguage) {
     qortest::TempHome home;

@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "shell_folders.h"
-#include "test_env.h"
+#include "common/test_env.h"
+#include "shell/shell_folders.h"
 
 namespace fs = std::filesystem;
 

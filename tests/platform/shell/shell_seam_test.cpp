@@ -2,7 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "uiseam.h"
+#include "shell/uiseam.h"
 
 using namespace shell;
 using uiseam::Kind;

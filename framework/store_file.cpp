@@ -170,11 +170,11 @@ std::optional<mode_t> modeFor(const fs::path& file) {
         if (errno != ENOENT) return std::nullopt;
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
+        return 0666 & ~mask;
     }
     if (!S_ISREG(st.st_mode)) return std::nullopt;
     if (::access(file.c_str(), W_OK) != 0) return std::nullopt;
-    return static_cast<mode_t>(st.st_mode & 07777);
+    return st.st_mode & 07777;
 }
 
 // The writer's pid when `name` is one of our temporary files for `file` ("." name ".tmp-" pid

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/graphics.h"
+#include "graphics/bitmap32.h"
+#include "graphics/layers.h"
 #include "thread/thread.h"
 
 // Set by the constructor; 2 selects the marker animation, the only mode the window uses.
@@ -33,7 +34,7 @@ protected:
     void Execute() override;
 
 private:
-    struct Edge {
+    struct TEdgeEnds {
         int32_t Xu, Yu, Xv, Yv;
     };
     // The animation itself; Execute reports an exception that ends it.
@@ -44,6 +45,6 @@ private:
     void PlaceMarkers();
 
     // Taken on the user-interface thread at set-up: the tree's edges and the marker picture.
-    std::vector<Edge> edges_;
+    std::vector<TEdgeEnds> edges_;
     TBitmap32 picture_;
 };

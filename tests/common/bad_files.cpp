@@ -67,7 +67,7 @@ std::string otherTasksAutosave(const BadFileProgram& p) {
 }
 
 std::string helpShownText() {
-    auto* help = dynamic_cast<TfmHelp*>(frameworkState().fmHelp.get());
+    TfmHelp* help = frameworkState().fmHelp.get();
     return help ? cp1251::fromQString(help->reText->toPlainText()) : std::string("<no help>");
 }
 
@@ -567,9 +567,9 @@ std::vector<BadFileCase> makeCases() {
 
 } // namespace
 
-fs::path BadFileProgram::data(const TempHome& home, const std::string& name) const {
+fs::path BadFileProgram::data(const TempHome& home, const std::string& file) const {
     const fs::path folder = home.dataHome() / edition();
-    return name.empty() ? folder : folder / name;
+    return file.empty() ? folder : folder / file;
 }
 
 std::string BadFileProgram::workText(std::size_t count) const {

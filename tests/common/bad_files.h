@@ -41,7 +41,7 @@ struct BadFileProgram {
     // One of the four per-user stores by its extension: "sav" gives "kesta.sav".
     std::string store(const std::string& ext) const { return task + "." + ext; }
     // The per-user folder and a file in it.
-    std::filesystem::path data(const TempHome& home, const std::string& name = "") const;
+    std::filesystem::path data(const TempHome& home, const std::string& file = "") const;
     // A text the task's localisation holds and its window shows.
     std::string captionKey() const { return isKesta() ? "/form/caption" : "title"; }
 

@@ -66,7 +66,7 @@ TEST_P(Brivo2BadFiles, TheWindowStartsAndTheFilesAreAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Brivo1BadFiles,
                          ::testing::ValuesIn(qortest::badFileCases(qortest::brivo1Program())),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& Info) { return Info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Table, Brivo2BadFiles,
                          ::testing::ValuesIn(qortest::badFileCases(qortest::brivo2Program())),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& Info) { return Info.param.name; });

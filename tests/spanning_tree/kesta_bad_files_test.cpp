@@ -41,4 +41,4 @@ TEST_P(KestaBadFiles, TheWindowStartsAndTheFilesAreAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Table, KestaBadFiles,
                          ::testing::ValuesIn(qortest::badFileCases(qortest::kesta1Program())),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& Info) { return Info.param.name; });

@@ -86,8 +86,8 @@ TEST_P(StartTaskPrograms, FoldersFilesAndDialogs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartTaskPrograms, ::testing::ValuesIn(kPrograms),
-                         [](const auto& info) {
-                             return std::string(info.param.task) + std::to_string(info.param.level);
+                         [](const auto& Info) {
+                             return std::string(Info.param.task) + std::to_string(Info.param.level);
                          });
 
 TEST_F(TaskTest, KestaAndBrivo1ShareTheEditionsFoldersWithFilesOfTheirOwn) {

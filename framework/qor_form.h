@@ -21,9 +21,9 @@ public:
 
     // The solution-checking interface: scores Solution into Result (Error empty when the
     // solution is acceptable) and compares two results (positive when A is better).
-    virtual void EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+    virtual void EvaluateSolution(const TNameValueTree* Solution, TNameValueTree* Result,
                                   std::string& Error) = 0;
-    virtual int32_t CompareResults(TNameValueTree* A, TNameValueTree* B) = 0;
+    virtual int32_t CompareResults(const TNameValueTree* A, const TNameValueTree* B) = 0;
 
     // The window's show handler: runs each time the window is shown, before it appears. Which
     // showing is the first is the window's own business.

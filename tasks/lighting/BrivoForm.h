@@ -1,6 +1,11 @@
 // The one window of Brivo1 and Brivo2: the plan with its lights, the lit share, the record,
 // the solution files and the hint. Both programs build it from one source; the variant table
 // their main passes in is all that tells them apart.
+//
+// Where it is written: TLight in brivo_lights.cpp; the plan, pictures and layers in
+// brivo_field.cpp; creation, showing, destruction and texts in brivo_lifecycle.cpp; coverage,
+// record, solutions and commands in brivo_stats.cpp; mouse editing and the hint in
+// brivo_mouse.cpp (its pure decisions in brivo_hover.cpp).
 #pragma once
 
 #include <QtGlobal>
@@ -58,13 +63,13 @@ public:
     ~TfrmBrivo() override;
 
     // The solution-checking interface.
-    void EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+    void EvaluateSolution(const TNameValueTree* Solution, TNameValueTree* Result,
                           std::string& Error) override;
-    int32_t CompareResults(TNameValueTree* A, TNameValueTree* B) override;
+    int32_t CompareResults(const TNameValueTree* A, const TNameValueTree* B) override;
 
     const TVariant& Variant() const { return FVariant; }
 
-    // Plan, pictures and layers.
+    // Plan, pictures and layers (brivo_field.cpp).
     static void SetAlpha(TBitmap32& Bitmap, uint8_t Alpha);
     static int32_t GridToPixel(int32_t I);
     static int32_t PixelToGridX(int32_t P);
@@ -73,13 +78,13 @@ public:
     TBitmapLayer* CreateLayer(int32_t Left, int32_t Top, int32_t Width, int32_t Height);
     void CreateLayers();
 
-    // Lifecycle and texts.
+    // Lifecycle and texts (brivo_lifecycle.cpp).
     void FormCreate();
     void FormShow() override;
     void FormDestroy() override;
     void LocalizeTexts();
 
-    // Coverage, record, solutions and commands.
+    // Coverage, record, solutions and commands (brivo_stats.cpp).
     long double LitArea();
     // Whether Light is one of FLights.
     bool holdsLight(const TLight* Light) const;
@@ -87,7 +92,7 @@ public:
     std::vector<const TPolygon*> CachedRegions() const;
     void UpdateStats(bool SaveState);
     void SaveSolution(TNameValueTree* Store);
-    void LoadSolution(TNameValueTree* Store);
+    void LoadSolution(const TNameValueTree* Store);
     void WriteRecordCertificate();
     void btClearClick();
     void btLoadClick();
@@ -100,7 +105,7 @@ public:
     void N8Click();
     void N9Click();
 
-    // Mouse editing and the hint. Sender, Shift and Layer are not used.
+    // Mouse editing and the hint (brivo_mouse.cpp). Sender, Shift and Layer are not used.
     void ClearHover();
     void imgFieldMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y,
                            TCustomLayer* Layer);
@@ -160,9 +165,13 @@ public:
     TBitmap32List* FSpriteList = nullptr;
 
 private:
+    // brivo_lifecycle.cpp
     void wireControls();
     void loadPictures();
     static void setLabelText(QLabel* Label, const QString& Text);
+    // Every light the window owns, then the canvas; the window is no longer frmBrivo.
+    void releaseLights();
+    // brivo_mouse.cpp
     // Ends the hover: the hovered light gets its placed sprite back (unless it is about to go),
     // the marker hides, no point is hovered or refuses a drop, and the overlay is cleared.
     void endHover(bool LightStays);
@@ -172,14 +181,13 @@ private:
     // In debug builds: FHoverLight is one of FLights, FDragLight one of FLights or FNewLight,
     // the dragged light is never the hovered one, and the marker shows only on a free point.
     void checkMouseState() const;
+    // brivo_stats.cpp
     // Before lights are destroyed: drops FHoverLight and FDragLight where they point at Light
     // (at any light of FLights for null), ending the hover without touching the light, so no
     // later mouse event reaches it.
     void ForgetLights(const TLight* Light = nullptr);
     // Destroys every light of FLights, the references to them dropped first.
     void ClearLights();
-    // Every light the window owns, then the canvas; the window is no longer frmBrivo.
-    void releaseLights();
 
     const TVariant FVariant;
 };

@@ -56,7 +56,7 @@ void TfrmBrivo::SaveSolution(TNameValueTree* Store) {
     WriteLightSet(*Store, lights);
 }
 
-void TfrmBrivo::LoadSolution(TNameValueTree* Store) {
+void TfrmBrivo::LoadSolution(const TNameValueTree* Store) {
     if (!Store) return;
     // Only points a light may stand on, once each.
     const TLightSet set = ReadLightSet(*Store, FPlan);
@@ -151,7 +151,7 @@ void TfrmBrivo::N9Click() {
     ShowUserManual(true);
 }
 
-void TfrmBrivo::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+void TfrmBrivo::EvaluateSolution(const TNameValueTree* Solution, TNameValueTree* Result,
                                  std::string& Error) {
     Error.clear();
     // With no record, a solution that lights the whole floor becomes the record while it loads.
@@ -168,6 +168,6 @@ void TfrmBrivo::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Resul
     WriteRecordCertificate();
 }
 
-int32_t TfrmBrivo::CompareResults(TNameValueTree* A, TNameValueTree* B) {
+int32_t TfrmBrivo::CompareResults(const TNameValueTree* A, const TNameValueTree* B) {
     return CompareLightResults(*A, *B);
 }

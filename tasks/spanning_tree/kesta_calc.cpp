@@ -153,7 +153,7 @@ void TfrmKesta::LoadRecord(bool ToField) {
     }
 }
 
-long double TfrmKesta::EvaluateTree(TNameValueTree* Solution) {
+long double TfrmKesta::EvaluateTree(const TNameValueTree* Solution) {
     // A count outside 0..50 counts as no point.
     setRecordPoints(Solution ? ReadPointSet(*Solution, BlackBox::MaxPoints).Points
                              : std::vector<BlackBox::TPointPair>{});
@@ -161,7 +161,7 @@ long double TfrmKesta::EvaluateTree(TNameValueTree* Solution) {
     return FRecordLength;
 }
 
-void TfrmKesta::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+void TfrmKesta::EvaluateSolution(const TNameValueTree* Solution, TNameValueTree* Result,
                                  std::string& Error) {
     const long double len = EvaluateTree(Solution) / 13;
     WriteCertificateLine(captionAndNumber(lookup(FLocalization, "/form/certificate-line"), len));
@@ -169,7 +169,7 @@ void TfrmKesta::EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Resul
     Error = len <= 0 ? "nonpositive result" : "";
 }
 
-int32_t TfrmKesta::CompareResults(TNameValueTree* A, TNameValueTree* B) {
+int32_t TfrmKesta::CompareResults(const TNameValueTree* A, const TNameValueTree* B) {
     const long double a = A ? A->ReadFloat(KeyPointLength, 0, 0) : 0;
     const long double b = B ? B->ReadFloat(KeyPointLength, 0, 0) : 0;
     if (a < b) return -1;

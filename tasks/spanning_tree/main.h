@@ -44,9 +44,9 @@ public:
     ~TfrmKesta() override;
 
     // The solution-checking interface.
-    void EvaluateSolution(TNameValueTree* Solution, TNameValueTree* Result,
+    void EvaluateSolution(const TNameValueTree* Solution, TNameValueTree* Result,
                           std::string& Error) override;
-    int32_t CompareResults(TNameValueTree* A, TNameValueTree* B) override;
+    int32_t CompareResults(const TNameValueTree* A, const TNameValueTree* B) override;
 
     // Field layers and drawing.
     void CreateLayers();
@@ -59,7 +59,7 @@ public:
     void Recalculate(bool ForField, bool CheckRecord);
     void CheckRecord();
     void LoadRecord(bool ToField);
-    long double EvaluateTree(TNameValueTree* Solution);
+    long double EvaluateTree(const TNameValueTree* Solution);
 
     // Mouse editing.
     void LayerMouseDown(TCustomLayer* Sender, TMouseButton Button, int X, int Y);

@@ -22,10 +22,10 @@ public:
     int shows = 0;
     int* destroys = nullptr;
     int ownDestroys = 0;
-    void EvaluateSolution(TNameValueTree*, TNameValueTree*, std::string& Error) override {
+    void EvaluateSolution(const TNameValueTree*, TNameValueTree*, std::string& Error) override {
         Error.clear();
     }
-    int32_t CompareResults(TNameValueTree*, TNameValueTree*) override { return 0; }
+    int32_t CompareResults(const TNameValueTree*, const TNameValueTree*) override { return 0; }
 
 protected:
     void customEvent(QEvent*) override { ++custom; }

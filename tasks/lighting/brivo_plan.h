@@ -24,11 +24,11 @@ constexpr int32_t PixelToGrid(int32_t P, int32_t Bound) {
     const int32_t G = Q - 1;
     return G < 0 || G > Bound ? -1 : G;
 }
-constexpr int32_t PixelToGridX(int32_t P, int32_t MapWidth) {
-    return PixelToGrid(P, MapWidth);
+constexpr int32_t PixelToGridX(int32_t P, int32_t Columns) {
+    return PixelToGrid(P, Columns);
 }
-constexpr int32_t PixelToGridY(int32_t P, int32_t MapHeight) {
-    return PixelToGrid(P, MapHeight);
+constexpr int32_t PixelToGridY(int32_t P, int32_t Rows) {
+    return PixelToGrid(P, Rows);
 }
 
 // Whether the cell reads as wall, a cell outside the map counting as wall whatever the map's

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "ini_name_value_tree.h"
-#include "localization.h"
+#include "stores/ini_name_value_tree.h"
+#include "stores/localization.h"
 #include "shell/shell_ui.h"
 
 class TSplashForm;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "name_value_tree.h"
+#include "stores/name_value_tree.h"
 
 class QShowEvent;
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "framework_state.h"
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "name_value_tree.h"
+#include "stores/name_value_tree.h"
 
 // Runs the save dialog; a store on the chosen file (its old entries kept) with "/etc/level"
 // written, or none when the user cancelled or the file cannot be read. The caller owns it.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "localization.h"
-#include "name_value_tree.h"
+#include "stores/localization.h"
+#include "stores/name_value_tree.h"
 #include "shell/shell_folders.h"
 
 class QWidget;

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QImage>
 
 #include "fuzz_support.h"
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_lightset.h"
 #include "lighting/brivo_plan.h"
 

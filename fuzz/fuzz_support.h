@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace fuzzsupport {
 

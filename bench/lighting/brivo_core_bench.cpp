@@ -6,7 +6,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_coverage.h"
 #include "lighting/brivo_lightset.h"
 #include "lighting/brivo_plan.h"

@@ -14,7 +14,7 @@
 #include "help_text_layout.h"
 #include "help_window.h"
 #include "shell/codepage.h"
-#include "value_text.h"
+#include "stores/value_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Polygons.h"
-#include "name_value_tree.h"
+#include "stores/name_value_tree.h"
 
 // The whole floor counts as lit from this share on (the extended value nearest to it); a
 // checked solution keeps its score only strictly between the two bounds.

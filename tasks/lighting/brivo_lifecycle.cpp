@@ -2,7 +2,7 @@
 #include <QMouseEvent>
 
 #include "BrivoForm.h"
-#include "task_texts.h"
+#include "stores/task_texts.h"
 
 TfrmBrivo* frmBrivo = nullptr;
 int32_t MapWidth = 0;

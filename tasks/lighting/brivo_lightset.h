@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "name_value_tree.h"
+#include "stores/name_value_tree.h"
 
 class TPlan;
 

@@ -6,7 +6,7 @@
 #include "brivo_coverage.h"
 #include "brivo_lightset.h"
 #include "shell/system_locale.h"
-#include "task_texts.h"
+#include "stores/task_texts.h"
 
 using qortext::lookup;
 

@@ -8,7 +8,7 @@
 #include "kesta_files.h"
 #include "main.h"
 #include "shell/shell_ui.h"
-#include "task_texts.h"
+#include "stores/task_texts.h"
 
 using qortext::captionAndNumber;
 using qortext::lookup;

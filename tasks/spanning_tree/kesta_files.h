@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BlackBox.h"
-#include "name_value_tree.h"
+#include "stores/name_value_tree.h"
 
 // Keys, relative to the store's root. The positions are indexed from 1; "points/length" is
 // the tree length in pixels (in a checking result store: in grid units).

@@ -18,7 +18,7 @@
 #include "help/help_window.h"
 #include "main.h"
 #include "shell/shell_ui.h"
-#include "task_texts.h"
+#include "stores/task_texts.h"
 
 using qortext::lookup;
 

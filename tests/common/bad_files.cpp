@@ -19,7 +19,7 @@
 #include "long_texts.h"
 #include "shell/codepage.h"
 #include "shell/uiseam.h"
-#include "store_file.h"
+#include "stores/store_file.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "name_value_tree.h"
+#include "stores/name_value_tree.h"
 #include "test_env.h"
 
 namespace qortest {

@@ -2,7 +2,7 @@
 #include "brivo_fixture.h"
 #include "common/bad_files.h"
 #include "full_cover.h"
-#include "store_file.h"
+#include "stores/store_file.h"
 
 using qortest::BadFileCase;
 using qortest::BadFileProgram;

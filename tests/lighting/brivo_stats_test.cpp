@@ -5,7 +5,7 @@
 #include "brivo_fixture.h"
 #include "full_cover.h"
 #include "lighting/brivo_coverage.h"
-#include "task_texts.h"
+#include "stores/task_texts.h"
 
 using shell::IDNO;
 using shell::IDYES;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "full_cover.h"
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_coverage.h"
 #include "lighting/brivo_variant.h"
 #include "test_maps.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "full_cover.h"
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_lightset.h"
 #include "test_maps.h"
 

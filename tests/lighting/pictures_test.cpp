@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "common/test_env.h"
-#include "localization.h"
+#include "stores/localization.h"
 #include "shell/codepage.h"
 #include "test_maps.h"
 

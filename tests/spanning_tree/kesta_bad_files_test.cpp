@@ -3,7 +3,7 @@
 
 #include "common/bad_files.h"
 #include "kesta_fixture.h"
-#include "store_file.h"
+#include "stores/store_file.h"
 
 using qortest::BadFileCase;
 

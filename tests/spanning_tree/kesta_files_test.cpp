@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 #include "spanning_tree/kesta_files.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "common/test_env.h"
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 #include "shell/codepage.h"
-#include "store_file.h"
-#include "value_text.h"
+#include "stores/store_file.h"
+#include "stores/value_text.h"
 
 namespace fs = std::filesystem;
 using qortest::readFile;

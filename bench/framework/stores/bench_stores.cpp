@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "ini_name_value_tree.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace {
 

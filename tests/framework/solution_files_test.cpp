@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "store_file.h"
+#include "stores/store_file.h"
 #include "task_fixture.h"
 
 namespace fs = std::filesystem;

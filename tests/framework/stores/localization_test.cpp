@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_env.h"
-#include "localization.h"
+#include "stores/localization.h"
 #include "shell/codepage.h"
 
 using qortest::readFile;

@@ -1,6 +1,6 @@
 // The bad-file table against the framework's task start, as each task program starts.
 #include "common/bad_files.h"
-#include "store_file.h"
+#include "stores/store_file.h"
 #include "task_fixture.h"
 
 using qortest::BadFileCase;

@@ -2,7 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include "task_texts.h"
+#include "stores/task_texts.h"
 
 namespace {
 struct LocaleScope {

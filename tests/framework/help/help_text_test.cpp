@@ -15,9 +15,9 @@
 
 #include "common/test_env.h"
 #include "help/help_window.h"
-#include "localization.h"
+#include "stores/localization.h"
 #include "shell/codepage.h"
-#include "value_text.h"
+#include "stores/value_text.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,28 +109,56 @@ Outcome writeThroughTemporary(const fs::path& file, const std::string& bytes, co
     return ok ? Outcome::Written : Outcome::Failed;
 }
 
+// Where nothing can be reserved, a rewrite needs no new block only within the length the file
+// has and only where none of it is a hole.
+bool fitsHeldBlocks(const struct stat& old, std::size_t length) {
+    return static_cast<off_t>(length) <= old.st_size &&
+           static_cast<off_t>(old.st_blocks) * 512 >= old.st_size;
+}
+
 // Makes sure the disk holds the blocks for `length` bytes of an open file that was `old`, so that
-// writing them cannot stop half-way for want of space or quota. False, with the file's length as
-// it was, when they cannot be had; the old bytes are never changed.
+// writing them cannot stop half-way for want of space or quota. The file keeps its length and its
+// bytes: until the new text is written it reads as it was, and a crash before then leaves no
+// tail of zeros. The system call itself, not the C library's posix_fallocate: where the file
+// system cannot reserve, that one writes every block instead, which fails on a descriptor
+// opened for writing only and sets the new length at once.
 bool reserve(int fd, const struct stat& old, std::size_t length) {
     if (length == 0) return true;
+    // A reservation that keeps the length is not held to the file-size limit; the writes are.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        length > limit.rlim_cur)
+        return false;
     int error = injectedFaults().reserve;
     if (error == 0) {
-        // Where the file system cannot reserve, the C library writes into each missing block
-        // instead, leaving every byte already there as it was.
-        do
-            error = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
-        while (error == EINTR);
+        while (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
+            if (errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
     }
     if (error == 0) return true;
-    if (error == EOPNOTSUPP || error == ENOSYS) {
-        // Nothing can be reserved at all: a write within the blocks the file already holds needs
-        // no new ones; a longer one could stop on a full disk with neither content left whole.
-        return static_cast<off_t>(length) <= old.st_size &&
-               static_cast<off_t>(old.st_blocks) * 512 >= old.st_size;
+    // Nothing can be reserved at all: a write within the blocks the file already holds needs no
+    // new ones; a longer one could stop on a full disk with neither content left whole.
+    if (error == EOPNOTSUPP || error == ENOSYS) return fitsHeldBlocks(old, length);
+    return false;
+}
+
+// Takes the file's exclusive lock, so that two programs writing one file in place do not mix
+// their bytes. A writer holds it only while it writes, so it is waited for a while; one that is
+// held longer fails the write and leaves the file as it is. A file system without locks writes
+// without one.
+bool lockForWriting(int fd) {
+    constexpr int kTries = 500; // 5 s in steps of 10 ms
+    for (int i = 0; i < kTries; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK)
+            return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+        ::usleep(10000);
     }
-    struct stat now {};
-    if (::fstat(fd, &now) == 0 && now.st_size != old.st_size) (void)::ftruncate(fd, old.st_size);
     return false;
 }
 
@@ -139,11 +168,14 @@ bool reserve(int fd, const struct stat& old, std::size_t length) {
 bool writeInPlace(const fs::path& file, const std::string& bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
+    // Looked at again under the lock: another writer may have changed the length meanwhile.
     struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && reserve(fd, st, bytes.size()) &&
-                    writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-                    ::fsync(fd) == 0;
-    ::close(fd);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lockForWriting(fd) &&
+              ::fstat(fd, &st) == 0 && reserve(fd, st, bytes.size());
+    if (ok && injectedFaults().killAfterReserve) ::raise(SIGKILL);
+    ok = ok && writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         ::fsync(fd) == 0;
+    ::close(fd); // and with it the lock
     return ok;
 }
 

@@ -23,10 +23,11 @@ std::optional<std::string> read(const std::string& fileName);
 // Replaces the file that fileName names (following a chain of links to its end, so every link
 // stays) by bytes; false, and the old file untouched, on any failure. Nothing is written over a
 // name that is no regular file. In a folder that refuses new files (no right to write it, or a
-// read-only mount) an existing file that may be written is rewritten in place: false, and the old
-// bytes untouched, when its new length cannot be reserved; true once every byte is on disk. A
-// failure while writing in place (an I/O error after the space was reserved) may leave the file
-// cut short, as any write in place may.
+// read-only mount) an existing file that may be written is rewritten in place, under its lock:
+// false, and the old bytes untouched, when the blocks for its new length cannot be reserved (where
+// the file system reserves nothing, when the text is longer than the blocks the file holds); true
+// once every byte is on disk. A failure while writing in place (an I/O error after the space was
+// reserved) may leave the file part new, part old, as any write in place may.
 bool write(const std::string& fileName, const std::string& bytes);
 
 // Puts bytes beside that same file under its name with ".bak", replacing an older copy (in place
@@ -49,10 +50,11 @@ std::string temporaryPrefix(const std::string& fileName, long pid);
 
 // Failures that tests make happen where they cannot make them for real (root may write anywhere):
 // the errno that creating a temporary file, and reserving space in place, then fail with; 0 for
-// none. Not for the programs.
+// none; and a crash of the writer right after its reservation in place. Not for the programs.
 struct InjectedFaults {
     int temporaryFile = 0;
     int reserve = 0;
+    bool killAfterReserve = false;
 };
 InjectedFaults& injectedFaults();
 

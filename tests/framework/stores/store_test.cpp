@@ -1,18 +1,28 @@
 #include <QLocale>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <map>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/test_env.h"
-#include "stores/ini_name_value_tree.h"
 #include "shell/codepage.h"
+#include "stores/ini_name_value_tree.h"
 #include "stores/store_file.h"
 #include "stores/value_text.h"
 
@@ -387,9 +397,9 @@ TEST(StoreFile, FlushKeepsPermissionsAndLinks) {
 
 namespace {
 
-// The bytes a store with x = 1 in the section /a/ and `lines` further lines is written as.
-std::string normalForm(int lines) {
-    std::string text = "[/a/]\r\nx=1\r\n";
+// The store's text with x = value and `lines` further lines, as a store writes it.
+std::string storeText(int value, int lines) {
+    std::string text = "[/a/]\r\nx=" + std::to_string(value) + "\r\n";
     for (int i = 1; i <= lines; ++i)
         text += "l#" + std::to_string(i) + "=" + std::string(30, 'v') + "\r\n";
     return text + "\r\n";
@@ -443,7 +453,7 @@ TEST(StoreFile, AFolderThatTakesNoNewFileHasItsStoreWrittenInPlace) {
         if (!c.fileThere) {
             EXPECT_FALSE(fs::exists(real)) << c.what;
         } else if (c.written) {
-            EXPECT_EQ(readFile(real), normalForm(c.newLines)) << c.what;
+            EXPECT_EQ(readFile(real), storeText(1, c.newLines)) << c.what;
             EXPECT_EQ(inodeOf(real), inode) << c.what << ": not written in place";
         } else {
             EXPECT_EQ(readFile(real), oldFile) << c.what;
@@ -480,48 +490,165 @@ TEST(StoreFile, AFileCutAtANulIsWrittenInPlaceOnlyBesideAKeptCopy) {
     }
 }
 
-// Rights bind only someone other than root, so this runs as nobody when it can.
-TEST(StoreFile, AnOrdinaryUserKeepsItsStoreInAFolderItMayNotWrite) {
-    TempHome h;
-    const fs::path folder = h.cwd() / "data";
-    const fs::path file = folder / "s.ini";
-    const std::string old = "[/a/]\r\nx=1\r\n\r\n";
-    h.writeFile(file, old);
-    const bool root = ::geteuid() == 0;
-    constexpr uid_t kNobody = 65534;
-    constexpr gid_t kNogroup = 65534;
-    if (root) {
-        fs::permissions(h.root(), fs::perms(0755), fs::perm_options::replace);
-        fs::permissions(h.cwd(), fs::perms(0755), fs::perm_options::replace);
-        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNogroup), 0);
-        ASSERT_EQ(::chown(file.c_str(), kNobody, kNogroup), 0);
-    }
-    fs::permissions(folder, fs::perms(0555), fs::perm_options::replace);
+namespace {
 
+// Makes the kernel answer every fallocate of this process and its children with EOPNOTSUPP, as
+// NFSv3, many FUSE file systems and ext4 files without extents do. False where it cannot.
+bool refuseFallocate() {
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A folder that nobody owns and may not write, with a store file in it that nobody may write:
+// rights bind only someone other than root, so the writes run as nobody when the test is root.
+class ReadOnlyFolder {
+public:
+    static constexpr uid_t kNobody = 65534;
+    static constexpr gid_t kNogroup = 65534;
+
+    ReadOnlyFolder() : folder_(home_.cwd() / "data"), file_(folder_ / "s.ini") {}
+    ~ReadOnlyFolder() { fs::permissions(folder_, fs::perms(0755), fs::perm_options::replace); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    const fs::path& folder() const { return folder_; }
+    const fs::path& file() const { return file_; }
+
+    void put(const std::string& bytes) {
+        fs::permissions(folder_.parent_path(), fs::perms(0755), fs::perm_options::replace);
+        home_.writeFile(file_, bytes);
+        if (root_) {
+            fs::permissions(home_.root(), fs::perms(0755), fs::perm_options::replace);
+            ASSERT_EQ(::chown(folder_.c_str(), kNobody, kNogroup), 0);
+            ASSERT_EQ(::chown(file_.c_str(), kNobody, kNogroup), 0);
+        }
+        fs::permissions(folder_, fs::perms(0555), fs::perm_options::replace);
+    }
+
+    // Runs body in a child as nobody, the kernel refusing fallocate when asked; the child's exit
+    // code (0 for success), or -1 when it did not exit.
+    int run(bool noFallocate, const std::function<int()>& body) const {
+        const pid_t pid = fork();
+        if (pid < 0) return -2;
+        if (pid == 0) {
+            if (root_ &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+                _exit(100);
+            if (noFallocate && !refuseFallocate()) _exit(101);
+            _exit(body()); // leave without any destructor's flush
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    TempHome home_;
+    bool root_ = ::geteuid() == 0;
+    fs::path folder_, file_;
+};
+
+// Writes x = 2 and `lines` lines over the store file; 0 when the flush succeeded.
+int flushOnto(const fs::path& file, int lines) {
+    TIniNameValueTree s(file.string());
+    s.WriteInteger("/a/x", 2, 0);
+    for (int i = 1; i <= lines; ++i)
+        s.WriteString("/a/l", std::string(30, 'v'), i);
+    return s.Flush() ? 0 : 1;
+}
+
+} // namespace
+
+TEST(StoreFile, AnOrdinaryUserKeepsItsStoreInAFolderItMayNotWrite) {
+    // The old file: one entry after a long comment, so that a short new text fits its blocks.
+    const std::string old = "; " + std::string(20000, 'c') + "\r\n" + storeText(1, 0);
+    struct Case {
+        const char* what;
+        bool noFallocate; // the kernel refuses fallocate, as file systems without it do
+        int lines;        // 0: shorter than the old file, 1000: longer
+        bool written;
+    };
+    const Case cases[] = {
+        {"reserved, longer", false, 1000, true},
+        {"reserved, shorter", false, 0, true},
+        {"nothing can be reserved, the text fits the old blocks", true, 0, true},
+        {"nothing can be reserved, the text is longer", true, 1000, false},
+    };
+    for (const Case& c : cases) {
+        ReadOnlyFolder f;
+        f.put(old);
+        EXPECT_EQ(f.run(c.noFallocate, [&] { return flushOnto(f.file(), c.lines); }),
+                  c.written ? 0 : 1)
+            << c.what;
+        EXPECT_EQ(readFile(f.file()), c.written ? storeText(2, c.lines) : old) << c.what;
+        // A store whose file is not there cannot be made in that folder.
+        EXPECT_EQ(f.run(c.noFallocate,
+                        [&] {
+                            TIniNameValueTree fresh((f.folder() / "new.ini").string());
+                            fresh.WriteInteger("/a/x", 2, 0);
+                            return fresh.Flush() ? 1 : 0;
+                        }),
+                  0)
+            << c.what;
+        for (const auto& e : fs::directory_iterator(f.folder()))
+            EXPECT_EQ(e.path().filename(), "s.ini") << c.what;
+    }
+}
+
+TEST(StoreFile, AWriterKilledAfterItsReservationLeavesTheOldFileWhole) {
+    const std::string old = storeText(1, 0);
+    ReadOnlyFolder f;
+    f.put(old);
+    const int killed = f.run(false, [&] {
+        storefile::injectedFaults().killAfterReserve = true;
+        return flushOnto(f.file(), 1000);
+    });
+    EXPECT_EQ(killed, -1);
+    // The same length and bytes: no tail of zeros that would bar every later write.
+    EXPECT_EQ(readFile(f.file()), old);
+    EXPECT_EQ(f.run(false, [&] { return flushOnto(f.file(), 1000); }), 0);
+    EXPECT_EQ(readFile(f.file()), storeText(2, 1000));
+}
+
+TEST(StoreFile, AWriteInPlaceWaitsForTheLockOfAnotherWriter) {
+    ReadOnlyFolder f;
+    f.put(storeText(1, 0));
+    const int held = ::open(f.file().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (root &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
-             ::setresuid(kNobody, kNobody, kNobody) != 0))
-            _exit(10);
-        TIniNameValueTree s(file.string());
-        s.WriteInteger("/a/x", 2, 0);
-        if (!s.Flush()) _exit(11);
-        // A store whose file is not there cannot be made in that folder.
-        TIniNameValueTree fresh((folder / "new.ini").string());
-        fresh.WriteInteger("/a/x", 2, 0);
-        _exit(fresh.Flush() ? 12 : 0); // leave without the destructors' flushes
+        ::close(held);
+        // The writer's own child: becomes nobody and writes while the lock is held.
+        _exit(f.run(false, [&] { return flushOnto(f.file(), 1000); }));
     }
+    ::usleep(300000);
+    EXPECT_EQ(readFile(f.file()), storeText(1, 0)) << "written under another writer's lock";
+    ::close(held);
     int status = 0;
     waitpid(pid, &status, 0);
-    fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readFile(file), "[/a/]\r\nx=2\r\n\r\n");
-    EXPECT_FALSE(fs::exists(folder / "new.ini"));
-    for (const auto& e : fs::directory_iterator(folder))
-        EXPECT_EQ(e.path().filename(), "s.ini");
+    EXPECT_EQ(readFile(f.file()), storeText(2, 1000));
 }
 
 // Big sections are indexed another way than small ones: every lookup must still find the last

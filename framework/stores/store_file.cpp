@@ -109,11 +109,15 @@ Outcome writeThroughTemporary(const fs::path& file, const std::string& bytes, co
     return ok ? Outcome::Written : Outcome::Failed;
 }
 
-// Where nothing can be reserved, a rewrite needs no new block only within the length the file
-// has and only where none of it is a hole.
+// Where nothing can be reserved, a rewrite needs no new block only within the blocks the file
+// holds: its last block is held whole, but a file with holes (or packed smaller) may lack any of
+// them. Blocks that the file system keeps for its own (indirect blocks) hold no text.
 bool fitsHeldBlocks(const struct stat& old, std::size_t length) {
-    return static_cast<off_t>(length) <= old.st_size &&
-           static_cast<off_t>(old.st_blocks) * 512 >= old.st_size;
+    const off_t held = static_cast<off_t>(old.st_blocks) * 512;
+    if (held < old.st_size) return false;
+    const off_t block = old.st_blksize > 0 ? old.st_blksize : 512;
+    const off_t wholeBlocks = (old.st_size + block - 1) / block * block;
+    return static_cast<off_t>(length) <= std::max(old.st_size, std::min(held, wholeBlocks));
 }
 
 // Makes sure the disk holds the blocks for `length` bytes of an open file that was `old`, so that

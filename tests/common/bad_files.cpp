@@ -187,22 +187,15 @@ void expectRecordMessages(H h, P p, bool stored) {
 }
 
 // The record and the autosave were written in place with the new record's work: the same files,
-// nothing beside them, no new file made. Where a longer text cannot be written in place, an
-// autosave that shrank on its way (Kesta1's grows a point at a click) keeps a shorter work.
-void expectWrittenInPlace(H h, P p, bool autosaveMayLag) {
+// nothing beside them, no new file made.
+void expectWrittenInPlace(H h, P p) {
     storefile::injectedFaults() = {};
     const auto record = readOnly(p.data(h, p.store("rec")));
     const auto autosave = readOnly(p.data(h, p.store("sav")));
     const int32_t n = p.workCount(*record);
     EXPECT_GT(n, 1);
-    const int32_t saved = p.workCount(*autosave);
-    if (autosaveMayLag) {
-        EXPECT_GE(saved, 1);
-        EXPECT_LE(saved, n);
-    } else {
-        EXPECT_EQ(saved, n);
-    }
-    for (int32_t i = 0; i < saved; ++i)
+    EXPECT_EQ(p.workCount(*autosave), n);
+    for (int32_t i = 0; i < n; ++i)
         EXPECT_EQ(p.workColumn(*record, std::size_t(i)), p.workColumn(*autosave, std::size_t(i)))
             << i;
     for (const auto* s : {record.get(), autosave.get()})
@@ -444,8 +437,8 @@ std::vector<BadFileCase> makeCases() {
     // A per-user folder that takes no new file (the user may not write it) while the store files
     // in it may be written: the record and the autosave are written in place. Root may write
     // anywhere, so the folder's refusal is injected. On a file system that cannot reserve space
-    // (the reservation answers EOPNOTSUPP) that works for texts that fit the files' blocks: the
-    // old files there hold the work after a long comment, which the new text does not keep.
+    // (the reservation answers EOPNOTSUPP) that works for texts that fit the blocks the files hold:
+    // the old files there hold the work after a long comment, which the new text does not keep.
     struct InPlace {
         const char* name;
         int reserveFault;
@@ -454,33 +447,34 @@ std::vector<BadFileCase> makeCases() {
          {InPlace{"ReadOnlyFolderWithWritableStores", 0},
           InPlace{"ReadOnlyFolderOnAFileSystemThatCannotReserve", EOPNOTSUPP}}) {
         const int reserveFault = in.reserveFault;
-        cases.push_back(
-            {.name = in.name,
-             .prepare =
-                 [reserveFault](H h, P p) {
-                     const std::string comment =
-                         reserveFault ? "; " + std::string(20000, 'c') + "\r\n" : "";
-                     for (const char* ext : {"rec", "sav"}) {
-                         h.writeFile(p.data(h, p.store(ext)), comment + p.workText(1));
-                         keptInodes[ext == std::string("rec")] = inodeOf(p.data(h, p.store(ext)));
-                     }
-                     storefile::injectedFaults() = {EACCES, reserveFault};
-                 },
-             .started =
-                 [](H, P p) {
-                     ASSERT_NE(GetRecordStore(), nullptr);
-                     ASSERT_NE(GetAutosaveStore(), nullptr);
-                     EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
-                 },
-             .ended = [reserveFault](H h, P p) { expectWrittenInPlace(h, p, reserveFault != 0); },
-             .newRecord = true});
+        cases.push_back({.name = in.name,
+                         .prepare =
+                             [reserveFault](H h, P p) {
+                                 const std::string comment =
+                                     reserveFault ? "; " + std::string(20000, 'c') + "\r\n" : "";
+                                 for (const char* ext : {"rec", "sav"}) {
+                                     h.writeFile(p.data(h, p.store(ext)), comment + p.workText(1));
+                                     keptInodes[ext == std::string("rec")] =
+                                         inodeOf(p.data(h, p.store(ext)));
+                                 }
+                                 storefile::injectedFaults() = {EACCES, reserveFault};
+                             },
+                         .started =
+                             [](H, P p) {
+                                 ASSERT_NE(GetRecordStore(), nullptr);
+                                 ASSERT_NE(GetAutosaveStore(), nullptr);
+                                 EXPECT_EQ(p.workCount(*GetAutosaveStore()), 1);
+                             },
+                         .ended = [](H h, P p) { expectWrittenInPlace(h, p); },
+                         .newRecord = true});
     }
-    // There a text longer than its file is not written: the old files stay whole.
-    cases.push_back({.name = "ReadOnlyFolderOnAFileSystemThatCannotReserveALongerText",
+    // There a file that holds no block (an empty one) takes no text: the files stay empty and
+    // the player is told once that the record was not stored.
+    cases.push_back({.name = "ReadOnlyFolderOnAFileSystemThatCannotReserveWithEmptyStores",
                      .prepare =
                          [](H h, P p) {
                              for (const char* ext : {"rec", "sav"})
-                                 h.writeFile(p.data(h, p.store(ext)), p.workText(1));
+                                 h.writeFile(p.data(h, p.store(ext)), "");
                              storefile::injectedFaults() = {EACCES, EOPNOTSUPP};
                          },
                      .started = [](H, P) { ASSERT_NE(GetRecordStore(), nullptr); },
@@ -488,7 +482,7 @@ std::vector<BadFileCase> makeCases() {
                          [](H h, P p) {
                              storefile::injectedFaults() = {};
                              for (const char* ext : {"rec", "sav"})
-                                 EXPECT_EQ(readFile(p.data(h, p.store(ext))), p.workText(1)) << ext;
+                                 EXPECT_EQ(readFile(p.data(h, p.store(ext))), "") << ext;
                              expectRecordMessages(h, p, false);
                          },
                      .newRecord = true});

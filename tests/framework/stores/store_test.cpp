@@ -583,14 +583,15 @@ TEST(StoreFile, AnOrdinaryUserKeepsItsStoreInAFolderItMayNotWrite) {
     struct Case {
         const char* what;
         bool noFallocate; // the kernel refuses fallocate, as file systems without it do
-        int lines;        // 0: shorter than the old file, 1000: longer
+        int lines; // 0: shorter than the old file, 540: longer within its last 4 KiB, 1000: longer
         bool written;
     };
     const Case cases[] = {
         {"reserved, longer", false, 1000, true},
         {"reserved, shorter", false, 0, true},
-        {"nothing can be reserved, the text fits the old blocks", true, 0, true},
-        {"nothing can be reserved, the text is longer", true, 1000, false},
+        {"nothing can be reserved, the text is shorter", true, 0, true},
+        {"nothing can be reserved, longer within the file's last block", true, 540, true},
+        {"nothing can be reserved, longer than the file's blocks", true, 1000, false},
     };
     for (const Case& c : cases) {
         ReadOnlyFolder f;

@@ -175,7 +175,10 @@ void TfrmBrivo::FormCreate() {
 }
 
 void TfrmBrivo::LocalizeTexts() {
-    auto text = [this](const char* Key) { return qortext::screenText(FLocalization, Key); };
+    // Each control gets at most the first MaxControlText characters, as Kesta1's do.
+    auto text = [this](const char* Key) {
+        return qortext::controlText(qortext::lookup(FLocalization, Key));
+    };
     setWindowTitle(text("title"));
     N1->setTitle(text("action/file"));
     N2->setText(text("action/clear"));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brivo_fixture.h"
+#include "common/long_texts.h"
 #include "full_cover.h"
 #include "lighting/brivo_coverage.h"
 #include "test_maps.h"
@@ -114,6 +115,55 @@ TEST_P(BrivoVariantTest, FirstStartShowsAnEmptyPlanTextsAndTheStatementOnce) {
     ShutdownTask();
     EXPECT_EQ(storedString(dataFile("Brivo.sav"), "vertices"), "0");
     EXPECT_EQ(storedString(dataFile("Brivo.sav"), "/etc/level"), std::to_string(variant));
+}
+
+// With every text 1 MiB long, each control and box shows the start of its text, while the
+// certificate line written into the record store keeps the whole caption.
+TEST_F(BrivoTest, LongTextsShowTheirStartAndReachTheFilesWhole) {
+    for (const char* name : {"QOR-2009-1.loc", "Brivo-1.loc"})
+        home.writeFile(home.cwd() / name,
+                       qortest::withLongValues(qortest::readFile(home.cwd() / name),
+                                               utf8ToCp("Пересчитывать ")));
+    const auto& full = FullCoverLights(1);
+    writeUserLights("Brivo.sav", full);
+    TfrmBrivo& f = startBrivo();
+    const TQORLocalization& texts = *GetTaskLocalization();
+    const auto start = [&](const char* Key) {
+        const std::string text = texts.Lookup(Key);
+        EXPECT_EQ(text.size(), 1u << 20) << Key;
+        return text.substr(0, 4096);
+    };
+    const std::pair<QString, const char*> controls[] = {
+        {f.windowTitle(), "title"},
+        {f.N1->title(), "action/file"},
+        {f.N2->text(), "action/clear"},
+        {f.N4->text(), "action/load"},
+        {f.N5->text(), "action/save"},
+        {f.N7->text(), "action/exit"},
+        {f.N8->text(), "action/statement"},
+        {f.N9->text(), "action/usermanual"},
+        {f.lbPressAndHold->text(), "action/leftHint"},
+        {f.btHint->text(), "action/left"},
+        {f.btClear->text(), "action/clear"},
+        {f.btLoad->text(), "action/load"},
+        {f.btSave->text(), "action/save"},
+        {f.btShowRecord->text(), "action/gotoRecord"},
+        {f.lbRecordCaption->text(), "data/record"},
+        {f.lbPointsCaption->text(), "data/points"},
+        {f.lbLightCaption->text(), "data/light"},
+    };
+    for (const auto& [shown, key] : controls)
+        EXPECT_EQ(cp1251::fromQString(shown), start(key)) << key;
+
+    script.button(shell::IDNO);
+    f.btClear->click();
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, start("dialogs/clear"));
+    EXPECT_EQ(f.FLights.size(), full.size());
+
+    EXPECT_EQ(storedString(dataFile("Brivo.rec"), "/Certificate/line"),
+              texts.Lookup("data/points") + ": " + std::to_string(full.size()));
 }
 
 TEST_P(BrivoVariantTest, FieldLayersHoldTheDarkPlanTheLatticeAndTheLitWalls) {

@@ -169,5 +169,5 @@ void TfrmBrivo::EvaluateSolution(const TNameValueTree* Solution, TNameValueTree*
 }
 
 int32_t TfrmBrivo::CompareResults(const TNameValueTree* A, const TNameValueTree* B) {
-    return CompareLightResults(*A, *B);
+    return CompareLightResults(A, B);
 }

@@ -28,7 +28,7 @@ long double TfrmBrivo::LitArea() {
 }
 
 void TfrmBrivo::UpdateStats(bool SaveState) {
-    FCoverage = CoveragePercent(LitArea(), FFloorArea);
+    FCoverage = CoveragePercent(LitArea(), FPlan.FloorArea());
     FLightCount = int32_t(FLights.size());
     const bool full = IsFullCoverage(FCoverage);
     // The separator that the stores and Kesta1's texts use, so both programs write it alike.

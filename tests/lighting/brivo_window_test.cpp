@@ -88,7 +88,7 @@ TEST_P(BrivoVariantTest, WindowFitsTheMapAndKeepsItsLayout) {
     EXPECT_EQ(f.lbPoints->font().pixelSize(), 13);
     EXPECT_TRUE(f.lbPoints->font().bold());
     EXPECT_FALSE(f.lbPointsCaption->font().bold());
-    EXPECT_EQ(f.FFloorArea, variant == 1 ? 1264 : 1472);
+    EXPECT_EQ(f.FPlan.FloorArea(), variant == 1 ? 1264 : 1472);
     // The menu: file commands with two separators, then statement and manual on the bar.
     ASSERT_EQ(f.N1->actions().size(), 6);
     EXPECT_TRUE(f.N3->isSeparator());
@@ -439,7 +439,7 @@ TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
     const TestVariant ring(home.cwd() / "ring", {"........", ".XXXXXX.", ".X....X.", ".X.XX.X.",
                                                  ".X....X.", ".XXXXXX.", "........"});
     TfrmBrivo& f = start(ring.table());
-    EXPECT_EQ(f.FFloorArea, 56 - 20);
+    EXPECT_EQ(f.FPlan.FloorArea(), 56 - 20);
     const TBitmap32& walls = *f.FWallsLayer->Bitmap();
     const TBitmap32& lit = *f.FMapList->Bitmap(MapLit);
     const auto centre = [](int32_t Cell) { return TfrmBrivo::GridToPixel(Cell) + 5; };
@@ -462,8 +462,9 @@ TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
     QTest::mouseRelease(f.btHint, Qt::LeftButton);
 }
 
-// A window that cannot be made throws and leaves nothing behind that points at it; a sound
-// window can be made afterwards.
+// A window that cannot be made throws and leaves nothing behind that points at it, and it fails
+// before the field takes a size (from which the layers are made); a sound window can be made
+// afterwards.
 TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
     // Single wall cells two apart: four corners each, more than the tracing takes.
     std::vector<std::string> specks(101, std::string(101, '.'));
@@ -492,13 +493,16 @@ TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
         const TestVariant pictures(home.cwd() / c.name, c.rows);
         TVariant table = pictures.table();
         c.spoil(pictures, table);
+        MapWidth = MapHeight = -1;
         EXPECT_THROW(TfrmBrivo window(table), std::runtime_error);
         EXPECT_EQ(frmBrivo, nullptr);
+        EXPECT_EQ(MapWidth, -1);
+        EXPECT_EQ(MapHeight, -1);
         ShutdownTask();
     }
     TfrmBrivo& f = startBrivo();
     EXPECT_EQ(frmBrivo, &f);
-    EXPECT_EQ(f.FFloorArea, 1264);
+    EXPECT_EQ(f.FPlan.FloorArea(), 1264);
 }
 
 // The coverage label writes the decimal separator that the stores write, whatever the locale

@@ -267,12 +267,16 @@ TEST_P(BrivoVariantTest, LightSpritesAreCentredWithTruncation) {
     TfrmBrivo& f = startBrivo();
     TLight& l = *f.FLights[0];
     const int px = TfrmBrivo::GridToPixel(l.FGridX), py = TfrmBrivo::GridToPixel(l.FGridY);
+    // The square of half-width R around the light's pixel.
+    const auto around = [&](int R) {
+        return FloatRect(float(px - R), float(py - R), float(px + R), float(py + R));
+    };
     EXPECT_EQ(l.FPixelX, px);
-    EXPECT_EQ(l.FLayer->Location(), FloatRect(px - 13, py - 13, px + 13, py + 13));
+    EXPECT_EQ(l.FLayer->Location(), around(13));
     EXPECT_EQ(l.FLayer->Bitmap()->Image(), f.FSpriteList->Bitmap(SpritePlaced)->Image());
     // The cross is 20 pixels wide; no sprite keeps the layer's picture and moves it.
     l.SetSprite(f.FSpriteList->Bitmap(SpriteRefused));
-    EXPECT_EQ(l.FLayer->Location(), FloatRect(px - 10, py - 10, px + 10, py + 10));
+    EXPECT_EQ(l.FLayer->Location(), around(10));
     l.SetPixelPos(101, 57);
     EXPECT_EQ(l.FLayer->Location(), FloatRect(91, 47, 111, 67));
     EXPECT_EQ(l.FLayer->Bitmap()->Image(), f.FSpriteList->Bitmap(SpriteRefused)->Image());

@@ -1,15 +1,22 @@
 // The lighting window on the offscreen platform in a throw-away home: a repaint after a change
-// with 30 lit lights, the statistics of 40 lights, and Brivo1's creation with stored work.
+// with 30 lit lights, the statistics of 40 lights, Brivo1's creation with stored work, and the
+// first start with the shipped texts and with texts of megabytes.
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "app/application.h"
 #include "brivo_bench_points.h"
+#include "common/long_texts.h"
 #include "common/task_bench_main.h"
 #include "help/help_window.h"
 #include "lighting/BrivoForm.h"
@@ -164,6 +171,73 @@ void BM_CreateWithEveryOpenPoint(benchmark::State& State) {
     State.counters["lights"] = double(open.size());
 }
 BENCHMARK(BM_CreateWithEveryOpenPoint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+std::string sourceTexts(const std::string& Name) {
+    std::ifstream in(std::filesystem::path(QOR_SOURCE_DIR) / "loc" / Name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A first start of Brivo1 or Brivo2 (range 0) up to its shown window, with the shipped texts
+// (range 1 = 0) or with every text of both text files but the help texts themselves 1 MiB of
+// words (1). The statement comes up first: it is shown and painted, then answered at once.
+// The counters split the time: up to the statement's painting, and from its closing to the
+// window's painting.
+void BM_FirstStartWithTexts(benchmark::State& State) {
+    const TVariant& variant = State.range(0) == 2 ? Variant2 : Variant1;
+    const std::string level = std::to_string(variant.Level);
+    const std::string files[] = {"QOR-2009-" + level + ".loc", "Brivo-" + level + ".loc"};
+    for (const std::string& name : files) {
+        const std::string shipped = sourceTexts(name);
+        // "Пересчитывать " in the code page.
+        std::ofstream(Home / name, std::ios::binary | std::ios::trunc)
+            << (State.range(1)
+                    ? qortest::withLongValues(
+                          shipped, "\xcf\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xfb\xe2\xe0\xf2\xfc ")
+                    : shipped);
+    }
+    QElapsedTimer clock;
+    double toStatement = 0, afterStatement = 0;
+    qint64 closed = 0;
+    int statements = 0;
+    uiseam::setModalHandler([&](QDialog& Help) {
+        Help.show();
+        QCoreApplication::processEvents();
+        toStatement += double(clock.nsecsElapsed()) * 1e-9;
+        ++statements;
+        Help.hide();
+        closed = clock.nsecsElapsed();
+        return 0;
+    });
+    for (auto _ : State) {
+        State.PauseTiming();
+        std::filesystem::remove_all(Home / "data"); // a first run: the statement comes up
+        ShowStatementOnFirstShow = true;
+        State.ResumeTiming();
+        clock.start();
+        auto form = std::make_unique<TfrmBrivo>(variant);
+        form->show();
+        QCoreApplication::processEvents();
+        afterStatement += double(clock.nsecsElapsed() - closed) * 1e-9;
+        State.PauseTiming();
+        form.reset();
+        ShutdownTask();
+        State.ResumeTiming();
+    }
+    if (statements != int(State.iterations())) State.SkipWithError("the statement did not come up");
+    State.counters["to_statement_s"] =
+        benchmark::Counter(toStatement, benchmark::Counter::kAvgIterations);
+    State.counters["after_statement_s"] =
+        benchmark::Counter(afterStatement, benchmark::Counter::kAvgIterations);
+    uiseam::setModalHandler([](QDialog&) { return 0; });
+    for (const std::string& name : files)
+        std::filesystem::remove(Home / name); // the other benchmarks run without texts
+}
+BENCHMARK(BM_FirstStartWithTexts)
+    ->ArgNames({"variant", "long"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,18 +5,23 @@
 
 #include "framework_state.h"
 #include "help_window.h"
-#include "stores/name_value_tree.h"
 #include "qor_form.h"
 #include "shell/shell_ui.h"
 #include "solution_files.h"
-#include "task_start.h"
+#include "stores/name_value_tree.h"
 #include "stores/task_texts.h"
+#include "task_start.h"
 
 namespace {
 
 // Lookups before the task has started behave like those of a missing file.
 using qortext::lookup;
-using qortext::screenText;
+
+// The caption and the labels get at most the first MaxControlText characters, as every
+// control does; the help text itself is laid out by its own rules.
+QString controlText(const TQORLocalization* Localization, const std::string& Key) {
+    return qortext::controlText(lookup(Localization, Key));
+}
 
 // The program's one help window, created at its first use and kept by the framework.
 TfmHelp& helpWindow() {
@@ -62,11 +67,11 @@ void ShowHelpWindow(bool Force, const std::string& CaptionKey, const std::string
     if (!showOnStart && !Force) return;
 
     window.RenderHelpText(lookup(state.TaskLocalization, TextKey));
-    window.setWindowTitle(screenText(state.CommonLocalization.get(), CaptionKey));
+    window.setWindowTitle(controlText(state.CommonLocalization.get(), CaptionKey));
     // A change of state runs the click handler, which stores the value under the topic's key.
     window.cbShowOnStart->setChecked(showOnStart);
-    window.btClose->setText(screenText(state.CommonLocalization.get(), "/help/closebutton"));
-    window.cbShowOnStart->setText(screenText(state.CommonLocalization.get(), "/help/showonstart"));
+    window.btClose->setText(controlText(state.CommonLocalization.get(), "/help/closebutton"));
+    window.cbShowOnStart->setText(controlText(state.CommonLocalization.get(), "/help/showonstart"));
     if (Force) CountEvent(CountKey);
     window.cbShowOnStart->setVisible(AllowShowOnStart);
     window.cbShowOnStart->setEnabled(AllowShowOnStart);

@@ -22,12 +22,11 @@ QString screenText(const TQORLocalization* Localization, const std::string& Key)
 }
 
 std::string controlBytes(const std::string& Bytes) {
-    // One byte of the code page is one character on the screen.
-    return Bytes.size() <= MaxControlText ? Bytes : Bytes.substr(0, MaxControlText);
+    return std::string(shell::controlBytes(Bytes));
 }
 
 QString controlText(const std::string& Bytes) {
-    return screen(Bytes.size() <= MaxControlText ? Bytes : controlBytes(Bytes));
+    return cp1251::toQString(shell::controlBytes(Bytes));
 }
 
 std::string formatFixed(long double Value, int Decimals) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "localization.h"
+#include "shell/control_text.h"
 
 namespace qortext {
 
@@ -17,10 +18,9 @@ QString screen(const std::string& Bytes);
 // Both at once: the looked-up text as screen text.
 QString screenText(const TQORLocalization* Localization, const std::string& Key);
 
-// The longest text a control is given, in characters: far more than any control shows on a
-// screen, so every real caption is shown whole, while a caption of megabytes does not make each
-// measuring, layout and paint of its control work through all of it.
-inline constexpr std::size_t MaxControlText = 4096;
+// The longest text a control is given, in characters (the platform's bound, which message boxes
+// and file dialogs keep too).
+inline constexpr std::size_t MaxControlText = shell::MaxControlText;
 // Bytes of the system code page cut to MaxControlText, as a control or a message box is given them.
 std::string controlBytes(const std::string& Bytes);
 // The same as screen text: the text of a control.

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "codepage.h"
+#include "control_text.h"
 #include "uiseam.h"
 
 namespace {
@@ -205,21 +206,26 @@ QStringList qtNameFilters(const std::string& filter) {
             p = p.trimmed();
             if (p == QLatin1String("*.*")) p = QStringLiteral("*");
         }
-        result << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                      QLatin1Char(')');
+        // The description is shown, bounded as every control's text; the patterns decide which
+        // files are listed and stay whole.
+        result << parts[i].left(qsizetype(MaxControlText)) + QStringLiteral(" (") +
+                      patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return result;
 }
 
 int MessageBoxA(QWidget* Owner, const std::string& Text, const std::string& Caption,
                 uint32_t Flags) {
+    // Every program's boxes come here: a text of megabytes would take the box many seconds to
+    // lay out, and no screen shows more than the bound.
+    const std::string text(controlBytes(Text)), caption(controlBytes(Caption));
     SeamState& st = seam();
-    if (!st.scripted) return realMessageBox(Owner, Text, Caption, Flags);
+    if (!st.scripted) return realMessageBox(Owner, text, caption, Flags);
 
     uiseam::Shown rec;
     rec.kind = uiseam::Kind::MessageBox;
-    rec.text = Text;
-    rec.caption = Caption;
+    rec.text = text;
+    rec.caption = caption;
     rec.flags = Flags;
     rec.owner = Owner;
     const bool onlyOk = buttonsOf(Flags).size() == 1;
@@ -229,7 +235,7 @@ int MessageBoxA(QWidget* Owner, const std::string& Text, const std::string& Capt
     } else {
         rec.result = defaultButtonOf(Flags);
         rec.answered = false;
-        if (!onlyOk && !reported) st.fail("message box without a queued answer: " + Text);
+        if (!onlyOk && !reported) st.fail("message box without a queued answer: " + text);
     }
     st.shown.push_back(rec);
     return rec.result;

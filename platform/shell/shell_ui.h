@@ -34,7 +34,8 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // Shows a modal message box and returns the ID of the button pressed. Text and caption are
-// Windows-1251 bytes. Owner nullptr means the application's own window.
+// Windows-1251 bytes, each shown up to its first MaxControlText characters (control_text.h).
+// Owner nullptr means the application's own window.
 int MessageBoxA(QWidget* Owner, const std::string& Text, const std::string& Caption,
                 uint32_t Flags);
 
@@ -54,7 +55,8 @@ struct FileDialogSetup {
     std::string FileName; // the name the dialog starts with
 };
 
-// A "description|pattern|..." filter as Qt name filters ("*.*" matches every file).
+// A "description|pattern|..." filter as Qt name filters ("*.*" matches every file); each
+// description is shown up to its first MaxControlText characters, the patterns whole.
 QStringList qtNameFilters(const std::string& Filter);
 
 // The size a file dialog opens with (within the screen): wide enough for the detail columns.

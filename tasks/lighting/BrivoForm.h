@@ -29,7 +29,9 @@ class TfrmBrivo;
 // It works only inside the one window, which it reaches through frmBrivo.
 class TLight {
 public:
-    TLight(); // not placed, not lit, a 1 by 1 transparent layer at (0, 0)
+    // Not placed, not lit, a 1 by 1 transparent layer at (0, 0) of the window, which must be
+    // there (frmBrivo).
+    TLight();
     virtual ~TLight();
     TLight(const TLight&) = delete;
     TLight& operator=(const TLight&) = delete;
@@ -141,13 +143,11 @@ public:
     int32_t FHoverX = -1;
     int32_t FHoverY = -1;
     bool FDropBlocked = false;
-    // The plan: the map's analysis, made once at creation. The walls, the floor and where a
-    // light may stand are all its.
+    // The plan: the map's analysis, made once at creation before anything is sized from it.
+    // The wall rectangles and outlines, the floor and its area, and where a light may stand
+    // are all its.
     TBitmap32* FMap = nullptr; // bitmap 0 of the map list itself
     TPlan FPlan;
-    const TPolygonList& FObstacles = FPlan.Obstacles(); // wall rectangles
-    const TPolygonList& FWallOutlines = FPlan.WallOutlines();
-    int32_t FFloorArea = 0;
 
     std::unique_ptr<TAffineTransformation> FGridTransform;
     std::unique_ptr<TBitmapPolygonFiller> FLitFiller;

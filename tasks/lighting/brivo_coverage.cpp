@@ -112,8 +112,9 @@ void WriteSolutionResult(TNameValueTree& Result, int32_t Score) {
         Result.WriteInteger("lights", Score, 0);
 }
 
-int32_t CompareLightResults(const TNameValueTree& A, const TNameValueTree& B) {
-    const int32_t LightsA = A.ReadInteger("lights", UnscoredLights, 0);
-    const int32_t LightsB = B.ReadInteger("lights", UnscoredLights, 0);
-    return CompareLightCounts(LightsA, LightsB);
+int32_t CompareLightResults(const TNameValueTree* A, const TNameValueTree* B) {
+    const auto lights = [](const TNameValueTree* Result) {
+        return Result ? Result->ReadInteger("lights", UnscoredLights, 0) : UnscoredLights;
+    };
+    return CompareLightCounts(lights(A), lights(B));
 }

@@ -63,4 +63,5 @@ constexpr int32_t UnscoredLights = 1000000000;
 constexpr int32_t CompareLightCounts(int32_t A, int32_t B) {
     return A > B ? -1 : A < B ? 1 : 0;
 }
-int32_t CompareLightResults(const TNameValueTree& A, const TNameValueTree& B);
+// The same for two results; a result that is none counts as one without a readable number.
+int32_t CompareLightResults(const TNameValueTree* A, const TNameValueTree* B);

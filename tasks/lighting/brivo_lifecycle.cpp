@@ -134,8 +134,11 @@ void TfrmBrivo::FormCreate() {
     FMapList = FVariant.Level == 1 ? &imlMap1 : &imlMap2;
     FSpriteList = FVariant.Level == 1 ? &imlPoints1 : &imlPoints2;
     FMap = FMapList->Bitmap(MapCells);
-    MapWidth = FMap->Width();
-    MapHeight = FMap->Height();
+    // Wall rectangles, outlines, walls and floor, the cells beyond the edge read as floor. A map
+    // that cannot be traced fails here, before the window is sized or any layer made.
+    FPlan = TPlan(*FMap);
+    MapWidth = FPlan.Width();
+    MapHeight = FPlan.Height();
     FitToMap();
     CreateLayers();
     FLights.clear();
@@ -151,14 +154,12 @@ void TfrmBrivo::FormCreate() {
     lit->SetDrawMode(dmBlend);
     FLitFiller->Pattern = lit;
     FLitCanvas = std::make_unique<TLitCanvas>(*FLitLayer->Bitmap(), *lit, *FGridTransform);
-    // Wall rectangles, outlines, walls and floor, the cells beyond the edge read as floor.
-    FPlan = TPlan(*FMap);
     // The lit picture is still opaque: the walls layer gets the walls as they look lit, which
     // also hides the lattice lines inside walls (and leaves floor that a wall encloses alone).
-    FPlan.Walls().GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller, FGridTransform.get());
+    FPlan.Walls().GetPolygon32()->DrawFill(*FWallsLayer->Bitmap(), *FLitFiller,
+                                           FGridTransform.get());
     SetAlpha(*lit, FVariant.LitAlpha);
     SetFieldSize(MapWidth, MapHeight);
-    FFloorArea = FPlan.FloorArea();
     FRecord = -1;
     FAutosaveStore = GetAutosaveStore();
     FRecordStore = GetRecordStore();
@@ -175,7 +176,10 @@ void TfrmBrivo::FormCreate() {
 }
 
 void TfrmBrivo::LocalizeTexts() {
-    auto text = [this](const char* Key) { return qortext::screenText(FLocalization, Key); };
+    // Each control gets at most the first MaxControlText characters, as Kesta1's do.
+    auto text = [this](const char* Key) {
+        return qortext::controlText(qortext::lookup(FLocalization, Key));
+    };
     setWindowTitle(text("title"));
     N1->setTitle(text("action/file"));
     N2->setText(text("action/clear"));

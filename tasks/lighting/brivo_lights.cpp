@@ -11,9 +11,15 @@ namespace {
 constexpr TBandStyle RegionBand{
     .Delta = 3277, .EdgeSharpness = 1.0f, .FillMode = pfAlternate, .AntialiasMode = am32times};
 
+// A light's layer lies in the one window's image: no light is made without the window.
+TBitmapLayer* newLightLayer() {
+    Q_ASSERT_X(frmBrivo, "TLight", "a light is made only while the window is there");
+    return frmBrivo->CreateLayer(0, 0, 1, 1);
+}
+
 } // namespace
 
-TLight::TLight() : FLayer(frmBrivo->CreateLayer(0, 0, 1, 1)) {
+TLight::TLight() : FLayer(newLightLayer()) {
     FLayer->Bitmap()->SetDrawMode(dmBlend);
     FLayer->Bitmap()->Clear(0x00000000);
 }

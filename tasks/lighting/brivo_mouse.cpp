@@ -195,7 +195,7 @@ void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, i
     // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
     // lit shows no dark speck.
     const long double darkArea = dark->Area();
-    if (IsFullCoverage(CoveragePercent(FFloorArea - darkArea, FFloorArea))) return;
+    if (IsFullCoverage(CoveragePercent(FPlan.FloorArea() - darkArea, FPlan.FloorArea()))) return;
     TPolygon32& shape = *dark->GetPolygon32();
     shape.Antialiased = true;
     shape.AntialiasMode = HintAntialiasMode;

@@ -28,7 +28,7 @@ long double TfrmBrivo::LitArea() {
 }
 
 void TfrmBrivo::UpdateStats(bool SaveState) {
-    FCoverage = CoveragePercent(LitArea(), FFloorArea);
+    FCoverage = CoveragePercent(LitArea(), FPlan.FloorArea());
     FLightCount = int32_t(FLights.size());
     const bool full = IsFullCoverage(FCoverage);
     // The separator that the stores and Kesta1's texts use, so both programs write it alike.
@@ -169,5 +169,5 @@ void TfrmBrivo::EvaluateSolution(const TNameValueTree* Solution, TNameValueTree*
 }
 
 int32_t TfrmBrivo::CompareResults(const TNameValueTree* A, const TNameValueTree* B) {
-    return CompareLightResults(*A, *B);
+    return CompareLightResults(A, B);
 }

@@ -221,8 +221,9 @@ void TfrmKesta::setCaption(QLabel* Label, const std::string& Key, const std::str
 }
 
 int TfrmKesta::messageBox(const std::string& Key, uint32_t Flags) {
-    return shell::MessageBoxA(this, qortext::controlBytes(lookup(FLocalization, Key)),
-                              qortext::controlBytes(lookup(FLocalization, "/form/caption")), Flags);
+    // The box bounds its texts itself, as for every program.
+    return shell::MessageBoxA(this, lookup(FLocalization, Key),
+                              lookup(FLocalization, "/form/caption"), Flags);
 }
 
 void TfrmKesta::showLength(QLabel* Label, const std::string& Key, long double Pixels) {

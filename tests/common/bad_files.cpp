@@ -1,7 +1,9 @@
 #include "bad_files.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <cerrno>
@@ -564,30 +566,49 @@ std::vector<BadFileCase> makeCases() {
                      .appliesTo = [](P p) { return p.isKesta(); },
                      .newRecord = true});
 
-    // Every caption, label, menu and message text 1 MiB long: read whole; a window shows the
-    // start of its caption as its title.
+    // Every text of both text files 1 MiB long but the help texts, with the statement shown:
+    // read whole (the dialogs' filter too); every control, the help window's included, shows
+    // the start of its text.
     cases.push_back(
-        {.name = "CaptionsOfAMebibyte",
+        {.name = "EveryTextOfAMebibyteWithTheStatementShown",
          .prepare =
              [](H h, P p) {
-                 const fs::path texts = h.cwd() / p.taskTexts();
-                 // "Пересчитывать " in the code page.
-                 h.writeFile(texts, withLongValues(
-                                        readFile(texts),
-                                        "\xcf\xe5\xf0\xe5\xf1\xf7\xe8\xf2\xfb\xe2\xe0\xf2\xfc "));
+                 for (const std::string& name : {p.commonTexts(), p.taskTexts()}) {
+                     const fs::path texts = h.cwd() / name;
+                     // "Пересчитывать " in the code page.
+                     h.writeFile(texts,
+                                 withLongValues(readFile(texts), "\xcf\xe5\xf0\xe5\xf1\xf7\xe8"
+                                                                 "\xf2\xfb\xe2\xe0\xf2\xfc "));
+                 }
              },
          .started =
              [](H, P p) {
+                 const TQORLocalization& common = *frameworkState().CommonLocalization;
                  const std::string caption = GetTaskLocalization()->Lookup(p.captionKey());
+                 const std::string close = common.Lookup("/help/closebutton");
                  EXPECT_EQ(caption.size(), 1u << 20);
-                 if (const TQORForm* window = shownTaskWindow()) {
-                     const std::string title = cp1251::fromQString(window->windowTitle());
-                     EXPECT_GE(title.size(), 4096u);
-                     EXPECT_TRUE(caption.starts_with(title));
-                 }
+                 EXPECT_EQ(close.size(), 1u << 20);
+                 EXPECT_EQ(frameworkState().Filter,
+                           common.Lookup("/filedialog/filter/main") + "|*.qor-" + p.task + "|" +
+                               common.Lookup("/filedialog/filter/allfiles") + "|*.*");
+                 const auto showsItsStart = [](const QString& Shown, const std::string& Text) {
+                     const std::string shown = cp1251::fromQString(Shown);
+                     EXPECT_EQ(shown.size(), 4096u);
+                     EXPECT_TRUE(Text.starts_with(shown));
+                 };
+                 if (const TQORForm* window = shownTaskWindow())
+                     showsItsStart(window->windowTitle(), caption);
+                 const TfmHelp* help = frameworkState().fmHelp.get();
+                 ASSERT_NE(help, nullptr);
+                 showsItsStart(help->windowTitle(), common.Lookup("/help/caption/statement"));
+                 showsItsStart(help->btClose->text(), close);
+                 showsItsStart(help->cbShowOnStart->text(), common.Lookup("/help/showonstart"));
+                 // The statement itself is the task's as shipped.
+                 EXPECT_GT(helpShownText().size(), 100u);
              },
          .ended =
              [](H h, P p) {
+                 EXPECT_GT(fs::file_size(h.cwd() / p.commonTexts()), 1u << 20);
                  EXPECT_GT(fs::file_size(h.cwd() / p.taskTexts()), 1u << 20);
                  EXPECT_EQ(readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
                            p.level);

@@ -6,8 +6,8 @@
 
 namespace qortest {
 
-// Texts with every value outside the help section (the statement and the manual) replaced by
-// Word repeated to Bytes bytes.
+// Texts with every value but the help texts themselves (the statement and the manual) replaced
+// by Word repeated to Bytes bytes: the help window's caption and labels become long too.
 inline std::string withLongValues(const std::string& Texts, const std::string& Word,
                                   std::size_t Bytes = std::size_t{1} << 20) {
     std::string filler;
@@ -23,8 +23,9 @@ inline std::string withLongValues(const std::string& Texts, const std::string& W
         at = end;
         if (line.starts_with("[")) section = line.substr(0, line.find(']') + 1);
         const std::size_t eq = line.find('=');
-        if (section != "[/help/]" && eq != std::string::npos)
-            line = line.substr(0, eq + 1) + filler + "\r\n";
+        const bool helpText = section == "[/help/]" &&
+                              (line.starts_with("statement=") || line.starts_with("usermanual="));
+        if (!helpText && eq != std::string::npos) line = line.substr(0, eq + 1) + filler + "\r\n";
         out += line;
     }
     return out;

@@ -422,7 +422,7 @@ protected:
     // The floor less the square of side Size at the corner (X, Y): the region of one light.
     std::unique_ptr<TPolygon> floorWithout(long double X, long double Y, long double Size) {
         auto floor = FieldPolygon(MapWidth, MapHeight);
-        for (const auto& o : form->FWallOutlines)
+        for (const auto& o : form->FPlan.WallOutlines())
             floor->Clip(OpDifference, o.get());
         TPolygon hole;
         hole.AddPoint(X, Y);

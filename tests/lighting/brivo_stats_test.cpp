@@ -350,6 +350,8 @@ TEST_P(BrivoVariantTest, SolutionsAreScoredByTheirLightsAndCompared) {
     EXPECT_EQ(f.CompareResults(none.get(), r14.get()), -1);
     EXPECT_EQ(f.CompareResults(r14.get(), none.get()), 1);
     EXPECT_EQ(f.CompareResults(none.get(), partial.get()), 0);
+    EXPECT_EQ(f.CompareResults(nullptr, r14.get()), -1);
+    EXPECT_EQ(f.CompareResults(r14.get(), nullptr), 1);
 }
 
 TEST_F(BrivoTest, ASolutionWithoutACountKeepsThePlan) {

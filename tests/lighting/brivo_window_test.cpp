@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "brivo_fixture.h"
+#include "common/long_texts.h"
 #include "full_cover.h"
 #include "lighting/brivo_coverage.h"
 #include "test_maps.h"
@@ -87,7 +88,7 @@ TEST_P(BrivoVariantTest, WindowFitsTheMapAndKeepsItsLayout) {
     EXPECT_EQ(f.lbPoints->font().pixelSize(), 13);
     EXPECT_TRUE(f.lbPoints->font().bold());
     EXPECT_FALSE(f.lbPointsCaption->font().bold());
-    EXPECT_EQ(f.FFloorArea, variant == 1 ? 1264 : 1472);
+    EXPECT_EQ(f.FPlan.FloorArea(), variant == 1 ? 1264 : 1472);
     // The menu: file commands with two separators, then statement and manual on the bar.
     ASSERT_EQ(f.N1->actions().size(), 6);
     EXPECT_TRUE(f.N3->isSeparator());
@@ -114,6 +115,55 @@ TEST_P(BrivoVariantTest, FirstStartShowsAnEmptyPlanTextsAndTheStatementOnce) {
     ShutdownTask();
     EXPECT_EQ(storedString(dataFile("Brivo.sav"), "vertices"), "0");
     EXPECT_EQ(storedString(dataFile("Brivo.sav"), "/etc/level"), std::to_string(variant));
+}
+
+// With every text 1 MiB long, each control and box shows the start of its text, while the
+// certificate line written into the record store keeps the whole caption.
+TEST_F(BrivoTest, LongTextsShowTheirStartAndReachTheFilesWhole) {
+    for (const char* name : {"QOR-2009-1.loc", "Brivo-1.loc"})
+        home.writeFile(home.cwd() / name,
+                       qortest::withLongValues(qortest::readFile(home.cwd() / name),
+                                               utf8ToCp("Пересчитывать ")));
+    const auto& full = FullCoverLights(1);
+    writeUserLights("Brivo.sav", full);
+    TfrmBrivo& f = startBrivo();
+    const TQORLocalization& texts = *GetTaskLocalization();
+    const auto start = [&](const char* Key) {
+        const std::string text = texts.Lookup(Key);
+        EXPECT_EQ(text.size(), 1u << 20) << Key;
+        return text.substr(0, 4096);
+    };
+    const std::pair<QString, const char*> controls[] = {
+        {f.windowTitle(), "title"},
+        {f.N1->title(), "action/file"},
+        {f.N2->text(), "action/clear"},
+        {f.N4->text(), "action/load"},
+        {f.N5->text(), "action/save"},
+        {f.N7->text(), "action/exit"},
+        {f.N8->text(), "action/statement"},
+        {f.N9->text(), "action/usermanual"},
+        {f.lbPressAndHold->text(), "action/leftHint"},
+        {f.btHint->text(), "action/left"},
+        {f.btClear->text(), "action/clear"},
+        {f.btLoad->text(), "action/load"},
+        {f.btSave->text(), "action/save"},
+        {f.btShowRecord->text(), "action/gotoRecord"},
+        {f.lbRecordCaption->text(), "data/record"},
+        {f.lbPointsCaption->text(), "data/points"},
+        {f.lbLightCaption->text(), "data/light"},
+    };
+    for (const auto& [shown, key] : controls)
+        EXPECT_EQ(cp1251::fromQString(shown), start(key)) << key;
+
+    script.button(shell::IDNO);
+    f.btClear->click();
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, start("dialogs/clear"));
+    EXPECT_EQ(f.FLights.size(), full.size());
+
+    EXPECT_EQ(storedString(dataFile("Brivo.rec"), "/Certificate/line"),
+              texts.Lookup("data/points") + ": " + std::to_string(full.size()));
 }
 
 TEST_P(BrivoVariantTest, FieldLayersHoldTheDarkPlanTheLatticeAndTheLitWalls) {
@@ -217,12 +267,16 @@ TEST_P(BrivoVariantTest, LightSpritesAreCentredWithTruncation) {
     TfrmBrivo& f = startBrivo();
     TLight& l = *f.FLights[0];
     const int px = TfrmBrivo::GridToPixel(l.FGridX), py = TfrmBrivo::GridToPixel(l.FGridY);
+    // The square of half-width R around the light's pixel.
+    const auto around = [&](int R) {
+        return FloatRect(float(px - R), float(py - R), float(px + R), float(py + R));
+    };
     EXPECT_EQ(l.FPixelX, px);
-    EXPECT_EQ(l.FLayer->Location(), FloatRect(px - 13, py - 13, px + 13, py + 13));
+    EXPECT_EQ(l.FLayer->Location(), around(13));
     EXPECT_EQ(l.FLayer->Bitmap()->Image(), f.FSpriteList->Bitmap(SpritePlaced)->Image());
     // The cross is 20 pixels wide; no sprite keeps the layer's picture and moves it.
     l.SetSprite(f.FSpriteList->Bitmap(SpriteRefused));
-    EXPECT_EQ(l.FLayer->Location(), FloatRect(px - 10, py - 10, px + 10, py + 10));
+    EXPECT_EQ(l.FLayer->Location(), around(10));
     l.SetPixelPos(101, 57);
     EXPECT_EQ(l.FLayer->Location(), FloatRect(91, 47, 111, 67));
     EXPECT_EQ(l.FLayer->Bitmap()->Image(), f.FSpriteList->Bitmap(SpriteRefused)->Image());
@@ -389,7 +443,7 @@ TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
     const TestVariant ring(home.cwd() / "ring", {"........", ".XXXXXX.", ".X....X.", ".X.XX.X.",
                                                  ".X....X.", ".XXXXXX.", "........"});
     TfrmBrivo& f = start(ring.table());
-    EXPECT_EQ(f.FFloorArea, 56 - 20);
+    EXPECT_EQ(f.FPlan.FloorArea(), 56 - 20);
     const TBitmap32& walls = *f.FWallsLayer->Bitmap();
     const TBitmap32& lit = *f.FMapList->Bitmap(MapLit);
     const auto centre = [](int32_t Cell) { return TfrmBrivo::GridToPixel(Cell) + 5; };
@@ -412,8 +466,9 @@ TEST_F(BrivoTest, FloorInsideAWallRingIsFloorOnTheWallsLayerAndInTheHint) {
     QTest::mouseRelease(f.btHint, Qt::LeftButton);
 }
 
-// A window that cannot be made throws and leaves nothing behind that points at it; a sound
-// window can be made afterwards.
+// A window that cannot be made throws and leaves nothing behind that points at it, and it fails
+// before the field takes a size (from which the layers are made); a sound window can be made
+// afterwards.
 TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
     // Single wall cells two apart: four corners each, more than the tracing takes.
     std::vector<std::string> specks(101, std::string(101, '.'));
@@ -442,13 +497,16 @@ TEST_F(BrivoTest, CreationThatFailsLeavesNoWindowBehind) {
         const TestVariant pictures(home.cwd() / c.name, c.rows);
         TVariant table = pictures.table();
         c.spoil(pictures, table);
+        MapWidth = MapHeight = -1;
         EXPECT_THROW(TfrmBrivo window(table), std::runtime_error);
         EXPECT_EQ(frmBrivo, nullptr);
+        EXPECT_EQ(MapWidth, -1);
+        EXPECT_EQ(MapHeight, -1);
         ShutdownTask();
     }
     TfrmBrivo& f = startBrivo();
     EXPECT_EQ(frmBrivo, &f);
-    EXPECT_EQ(f.FFloorArea, 1264);
+    EXPECT_EQ(f.FPlan.FloorArea(), 1264);
 }
 
 // The coverage label writes the decimal separator that the stores write, whatever the locale

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "full_cover.h"
-#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_coverage.h"
 #include "lighting/brivo_variant.h"
+#include "stores/ini_name_value_tree.h"
 #include "test_maps.h"
 
 namespace {
@@ -98,13 +98,27 @@ TEST(Coverage, SolutionScoreAndComparison) {
     auto Missing = storeWith("");
     auto Unreadable = storeWith("[/]\nlights=many\n");
     auto Billion = storeWith("[/]\nlights=1000000000\n");
-    EXPECT_EQ(CompareLightResults(*Twelve, *Fourteen), 1);
-    EXPECT_EQ(CompareLightResults(*Fourteen, *Twelve), -1);
-    EXPECT_EQ(CompareLightResults(*Twelve, *Twelve), 0);
-    EXPECT_EQ(CompareLightResults(*None, *Fourteen), -1);
-    EXPECT_EQ(CompareLightResults(*Fourteen, *Missing), 1);
-    EXPECT_EQ(CompareLightResults(*None, *Missing), 0);
-    EXPECT_EQ(CompareLightResults(*Unreadable, *Billion), 0);
+    // A result that is none counts as one without a number.
+    const struct {
+        const TNameValueTree* A;
+        const TNameValueTree* B;
+        int32_t Answer;
+    } Comparisons[] = {
+        {Twelve.get(), Fourteen.get(), 1},
+        {Fourteen.get(), Twelve.get(), -1},
+        {Twelve.get(), Twelve.get(), 0},
+        {None.get(), Fourteen.get(), -1},
+        {Fourteen.get(), Missing.get(), 1},
+        {None.get(), Missing.get(), 0},
+        {Unreadable.get(), Billion.get(), 0},
+        {nullptr, Twelve.get(), -1},
+        {Twelve.get(), nullptr, 1},
+        {nullptr, None.get(), 0},
+        {nullptr, nullptr, 0},
+    };
+    for (std::size_t I = 0; I < std::size(Comparisons); ++I)
+        EXPECT_EQ(CompareLightResults(Comparisons[I].A, Comparisons[I].B), Comparisons[I].Answer)
+            << I;
 }
 
 // The union of the regions, however many, is the set that uniting them one after another gives.

@@ -2,6 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "shell/control_text.h"
 #include "shell/uiseam.h"
 
 using namespace shell;
@@ -135,4 +136,23 @@ TEST(ShellSeam, FiltersBecomeQtNameFilters) {
     EXPECT_EQ(qtNameFilters(" - |*.a;*.b| - "), QStringList({" -  (*.a *.b)"}));
     EXPECT_EQ(qtNameFilters("\xD4\xE0\xE9\xEB\xFB|*.*"),
               QStringList({QString::fromUtf8("Файлы (*)")}));
+}
+
+// A box and a dialog's filter show the first characters of a text of megabytes, which is all a
+// screen could show; the filter's patterns, which choose the files, stay whole.
+TEST(ShellSeam, LongTextsShowTheirStart) {
+    const std::string start(MaxControlText, '\xC6'); // "Ж" in the code page
+    const std::string text = start + "tail" + std::string(1 << 20, 'x');
+    uiseam::Script script;
+    MessageBoxA(nullptr, text, text, MB_OK);
+    MessageBoxA(nullptr, start, "short", MB_OK);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[0].text, start);
+    EXPECT_EQ(script.shown()[0].caption, start);
+    EXPECT_EQ(script.shown()[1].text, start);
+    EXPECT_EQ(script.shown()[1].caption, "short");
+
+    const QString shown(qsizetype(MaxControlText), QChar(0x0416));
+    EXPECT_EQ(qtNameFilters(text + "|*.qor-Brivo|" + text + "|*.*"),
+              QStringList({shown + " (*.qor-Brivo)", shown + " (*)"}));
 }

@@ -247,8 +247,8 @@ CharBounds TextMetrics::bounds(const QTextCharFormat& format) const {
     font.setStrikeOut(false);
     font.setOverline(false);
     font.setPixelSize(kMeasuredPixels);
-    // Measured once for each font in the program's run: a measurement takes a glyph of every
-    // character, some hundred microseconds, and sizes scale.
+    // Measured once for each font in the program's run: a measurement loads a glyph of every
+    // character, about half a millisecond, and sizes scale.
     static QHash<QString, CharBounds> perPixel;
     const QString key = font.key();
     auto it = perPixel.constFind(key);

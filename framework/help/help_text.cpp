@@ -102,7 +102,7 @@ public:
 private:
     struct Made {
         QTextCharFormat format;
-        qorhelp::CharBounds bounds;
+        const qorhelp::CharBounds* bounds;
     };
 
     const Made& made(const Attributes& a) {
@@ -116,7 +116,7 @@ private:
             format.setFontUnderline(a.underline);
             format.setFontStrikeOut(a.strikeOut);
             format.setFontPointSize(a.points);
-            slot = Made{format, bounds(a, format)};
+            slot = Made{format, &bounds(a, format)};
         }
         return *slot;
     }

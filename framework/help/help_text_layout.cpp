@@ -85,7 +85,7 @@ public:
     void add(QStringView text, const Insertion& ins) {
         if (ins.lineBreak) return endParagraph();
         paragraph_ += text.mid(ins.from, ins.length);
-        spans_.push_back({paragraph_.size(), ins.bounds.width});
+        spans_.push_back({paragraph_.size(), ins.bounds->width});
     }
 
     bool exceeded() const { return total_ > kExcessScanLimit; }
@@ -198,7 +198,7 @@ Walk walk(QStringView text, const std::vector<Insertion>& insertions, const Text
     HeightEstimate h(metrics);
     for (std::size_t n = 0; n < insertions.size(); ++n) {
         const Insertion& ins = insertions[n];
-        const CharBounds& b = ins.bounds;
+        const CharBounds& b = *ins.bounds;
         if (ins.lineBreak) {
             h.newParagraph(b);
             if (h.height() > limit) return {h.height(), n, 0};

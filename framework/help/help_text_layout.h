@@ -21,12 +21,13 @@ struct CharBounds {
 
 // One insertion into the text control, in order: a stretch of the rendered text's characters
 // with its format, or a line break that takes the format; with the bounds of a character in
-// that format (TextMetrics::bounds).
+// that format (TextMetrics::bounds), kept by whoever makes the insertions: a text may make
+// millions of them.
 struct Insertion {
     qsizetype from = 0, length = 0;
     QTextCharFormat format;
     bool lineBreak = false;
-    CharBounds bounds;
+    const CharBounds* bounds = nullptr;
 };
 
 // The text control as the estimates see it: its line width, its pixels per point of font size

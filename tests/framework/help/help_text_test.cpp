@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <deque>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -364,16 +365,16 @@ TEST_F(HelpMarkup, HeightEstimateBoundsEveryCharacter) {
             // The insertions as the document holds them.
             QString text;
             std::vector<qorhelp::Insertion> insertions;
+            std::deque<qorhelp::CharBounds> bounds;
+            auto insert = [&](const QTextCharFormat& f, const QString& stretch, bool lineBreak) {
+                bounds.push_back(metrics.bounds(f));
+                insertions.push_back({text.size(), stretch.size(), f, lineBreak, &bounds.back()});
+                text += stretch;
+            };
             for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-                if (block != doc.begin())
-                    insertions.push_back(
-                        {0, 0, block.charFormat(), true, metrics.bounds(block.charFormat())});
-                for (auto it = block.begin(); !it.atEnd(); ++it) {
-                    const QTextFragment f = it.fragment();
-                    insertions.push_back({text.size(), f.length(), f.charFormat(), false,
-                                          metrics.bounds(f.charFormat())});
-                    text += f.text();
-                }
+                if (block != doc.begin()) insert(block.charFormat(), QString(), true);
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    insert(it.fragment().charFormat(), it.fragment().text(), false);
             }
             const double laidOut =
                 doc.documentLayout()->documentSize().height() - 2 * doc.documentMargin();

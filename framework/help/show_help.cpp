@@ -5,12 +5,12 @@
 
 #include "framework_state.h"
 #include "help_window.h"
+#include "stores/name_value_tree.h"
 #include "qor_form.h"
 #include "shell/shell_ui.h"
 #include "solution_files.h"
-#include "stores/name_value_tree.h"
-#include "stores/task_texts.h"
 #include "task_start.h"
+#include "stores/task_texts.h"
 
 namespace {
 

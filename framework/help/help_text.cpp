@@ -55,7 +55,7 @@ constexpr std::size_t kMaxAttributeSets = 4096;
 // chunks in two styles holds two formats, not 100,000 copies.
 class Formats {
 public:
-    explicit Formats(int dotsPerInch) {
+    Formats(int dotsPerInch, const qorhelp::TextMetrics& metrics) : metrics_(metrics) {
         families_.push_back(QStringList{QStringLiteral("Arial")});
         initial_.points = qorhelp::pointsFromPixels(14, dotsPerInch);
         // Every format holds these properties in this order.
@@ -66,7 +66,7 @@ public:
         base_.setFontUnderline(false);
         base_.setFontStrikeOut(false);
         base_.setFontPointSize(initial_.points);
-        formats_.emplace(initial_, base_);
+        formats_.emplace(initial_, std::nullopt);
     }
 
     // The attributes at the start of every text.
@@ -90,28 +90,54 @@ public:
     }
 
     // The format of admitted attributes.
-    QTextCharFormat operator[](const Attributes& a) {
-        std::optional<QTextCharFormat>& format = formats_.at(a);
-        if (!format) {
-            format = base_;
-            format->setForeground(QColor(a.color));
-            format->setFontFamilies(families_[static_cast<std::size_t>(a.fontName)]);
-            format->setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
-            format->setFontItalic(a.italic);
-            format->setFontUnderline(a.underline);
-            format->setFontStrikeOut(a.strikeOut);
-            format->setFontPointSize(a.points);
-        }
-        return *format;
+    QTextCharFormat operator[](const Attributes& a) { return made(a).format; }
+
+    // An insertion with admitted attributes.
+    Insertion insertion(const Attributes& a, qsizetype from, qsizetype length,
+                        bool lineBreak = false) {
+        const Made& m = made(a);
+        return {from, length, m.format, lineBreak, m.bounds};
     }
 
 private:
+    struct Made {
+        QTextCharFormat format;
+        const qorhelp::CharBounds* bounds;
+    };
+
+    const Made& made(const Attributes& a) {
+        std::optional<Made>& slot = formats_.at(a);
+        if (!slot) {
+            QTextCharFormat format = base_;
+            format.setForeground(QColor(a.color));
+            format.setFontFamilies(families_[static_cast<std::size_t>(a.fontName)]);
+            format.setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(a.italic);
+            format.setFontUnderline(a.underline);
+            format.setFontStrikeOut(a.strikeOut);
+            format.setFontPointSize(a.points);
+            slot = Made{format, &bounds(a, format)};
+        }
+        return *slot;
+    }
+
+    // Colour and lines through or under the text leave the glyphs as they are.
+    const qorhelp::CharBounds& bounds(Attributes a, const QTextCharFormat& format) {
+        a.color = 0;
+        a.underline = a.strikeOut = false;
+        auto it = bounds_.find(a);
+        if (it == bounds_.end()) it = bounds_.emplace(a, metrics_.bounds(format)).first;
+        return it->second;
+    }
+
+    const qorhelp::TextMetrics& metrics_;
     Attributes initial_;
     QTextCharFormat base_;
     std::vector<QStringList> families_;
     std::unordered_map<std::string_view, int> fontNames_;
     // Made when text first takes them.
-    std::unordered_map<Attributes, std::optional<QTextCharFormat>, AttributesHash> formats_;
+    std::unordered_map<Attributes, std::optional<Made>, AttributesHash> formats_;
+    std::unordered_map<Attributes, qorhelp::CharBounds, AttributesHash> bounds_;
 };
 
 // One colour component from the two characters at pos: a missing or non-hexadecimal first
@@ -175,12 +201,12 @@ std::vector<Insertion> parse(std::string_view text, Formats& formats, int dotsPe
             }
         }
         if (chunkEnd > pos)
-            out.push_back({static_cast<qsizetype>(pos), static_cast<qsizetype>(chunkEnd - pos),
-                           formats[attr]});
+            out.push_back(formats.insertion(attr, static_cast<qsizetype>(pos),
+                                            static_cast<qsizetype>(chunkEnd - pos)));
         Attributes changed = attr;
         const bool lineBreak = applyCommand(command, changed, formats, dotsPerInch);
         if (formats.admit(changed)) attr = changed;
-        if (lineBreak) out.push_back({0, 0, formats[attr], true});
+        if (lineBreak) out.push_back(formats.insertion(attr, 0, 0, true));
         pos = next;
     } while (pos < text.size());
     return out;
@@ -191,10 +217,9 @@ std::vector<Insertion> parse(std::string_view text, Formats& formats, int dotsPe
 void TfmHelp::RenderHelpText(const std::string& Text) {
     const int dpi = reText->logicalDpiY();
     const QString text = cp1251::toQString(Text);
-    Formats formats(dpi);
+    const qorhelp::TextMetrics metrics = qorhelp::TextMetrics::of(*reText);
+    Formats formats(dpi, metrics);
     std::vector<Insertion> insertions = parse(Text, formats, dpi);
-    const qorhelp::TextMetrics metrics{static_cast<double>(std::max(1, reText->width())),
-                                       dpi / 72.0};
     qorhelp::keepWithinHeight(text, insertions, metrics);
 
     // A read-only text needs no undo history, which would hold a copy of every chunk.

@@ -138,6 +138,11 @@ std::string manyCommandsStatement(std::string* shown) {
     return text;
 }
 
+const std::string& tabsStatement() {
+    static const std::string text = "a" + std::string(4000000, '\t') + "b";
+    return text;
+}
+
 // 100,000 one-letter words joined only by commands, the i-th word after the i-th command: no
 // place to break a line in the whole paragraph. The words show as "xy" 50,000 times.
 std::string joinedStatement(const std::function<std::string(int)>& command) {
@@ -435,6 +440,19 @@ std::vector<BadFileCase> makeCases() {
          [](H h, P p) { setStatement(h, p, "Start{{{+b" + std::string(1u << 20, 'a')); },
          [](H, P) { EXPECT_EQ(helpShownText(), "Start{{{+b" + std::string(1u << 20, 'a')); },
          [](H, P) {}});
+
+    // A tab takes a whole tab stop: the statement would be taller than the help window can lay
+    // out, so it keeps its beginning.
+    cases.push_back(
+        {"StatementOfFourMillionTabsBetweenTwoLetters",
+         [](H h, P p) { setStatement(h, p, tabsStatement()); },
+         [](H, P) {
+             const std::string shown = helpShownText();
+             EXPECT_TRUE(tabsStatement().starts_with(shown));
+             EXPECT_GT(shown.size(), 100000u);
+             EXPECT_LT(shown.size(), tabsStatement().size());
+         },
+         [](H h, P p) { EXPECT_TRUE(readFile(h.cwd() / p.taskTexts()).ends_with("\tb\r\n")); }});
 
     // A per-user folder that takes no new file (the user may not write it) while the store files
     // in it may be written: the record and the autosave are written in place. Root may write

@@ -1,7 +1,8 @@
 // Rendering help texts in the help window's text control, on the offscreen platform: paragraphs
 // of many commands (style, colour and size changes between short chunks), paragraphs whose
-// one-letter words are joined only by commands (no place to break a line), and an unterminated
-// command followed by a long rest. "Shown" also lays the text out in the shown window.
+// one-letter words are joined only by commands (no place to break a line), an unterminated
+// command followed by a long rest, and tabs between two letters (each takes a whole tab stop).
+// "Shown" also lays the text out in the shown window.
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTextEdit>
@@ -60,6 +61,14 @@ std::string unterminated(long restBytes, bool blanks) {
     return text;
 }
 
+// n tabs between two letters.
+std::string tabs(long n) {
+    std::string text(static_cast<std::size_t>(n) + 2, '\t');
+    text.front() = 'a';
+    text.back() = 'b';
+    return text;
+}
+
 using Shape = std::string (*)(long);
 std::string unterminatedWithBlanks(long n) {
     return unterminated(n, true);
@@ -106,6 +115,7 @@ HELP_SHAPE(WordsJoinedByFonts, joinedByFonts, Arg(1000)->Arg(5000)->Arg(20000)->
 HELP_SHAPE(WordsJoinedByColours, joinedByColours, Arg(1000)->Arg(5000)->Arg(20000)->Arg(100000));
 HELP_SHAPE(UnterminatedWithBlanks, unterminatedWithBlanks, Arg(1 << 20));
 HELP_SHAPE(UnterminatedWord, unterminatedWord, Arg(1 << 14)->Arg(1 << 16)->Arg(1 << 20));
+HELP_SHAPE(Tabs, tabs, Arg(4000000));
 
 } // namespace
 

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <deque>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -14,9 +16,10 @@
 #include <vector>
 
 #include "common/test_env.h"
+#include "help/help_text_layout.h"
 #include "help/help_window.h"
-#include "stores/localization.h"
 #include "shell/codepage.h"
+#include "stores/localization.h"
 #include "stores/value_text.h"
 
 namespace {
@@ -312,18 +315,72 @@ TEST_F(HelpMarkup, SetsOfAttributesBeyondTheLimitAreIgnored) {
 }
 
 TEST_F(HelpMarkup, TextTallerThanTheControlCanHoldIsCut) {
-    // Lines of 1,000-pixel letters: 5,000 of them would pass the height Qt can lay out.
-    std::string text = "{{{s=1000}}}";
+    struct Case {
+        const char* name;
+        std::string text;
+        QString shownAll; // the whole text as shown
+        qsizetype shownAtLeast;
+    };
+    std::string tallLines = "{{{s=1000}}}";
     for (int i = 0; i < 5000; ++i)
-        text += "x{{{n}}}";
-    window.RenderHelpText(text);
-    const QString shown = window.reText->toPlainText();
-    const QString all = QString("x\n").repeated(5000);
-    EXPECT_TRUE(all.startsWith(shown));
-    EXPECT_GT(shown.size(), 1000);
-    ASSERT_LT(shown.size(), all.size());
+        tallLines += "x{{{n}}}";
+    // A tab takes a whole tab stop: 4,000,000 of them make 500,000 lines of 18 pixels.
+    const std::string tabs = "a" + std::string(4000000, '\t') + "b";
+    const std::vector<Case> cases = {
+        {"lines of 1,000-pixel letters", tallLines, QString("x\n").repeated(5000), 1000},
+        {"4,000,000 tabs between two letters", tabs, QString::fromStdString(tabs), 100000},
+    };
+    for (const auto& c : cases) {
+        // Rendered hidden, as the window is filled before it is shown.
+        window.hide();
+        window.RenderHelpText(c.text);
+        const QString shown = window.reText->toPlainText();
+        EXPECT_TRUE(c.shownAll.startsWith(shown)) << c.name;
+        EXPECT_GT(shown.size(), c.shownAtLeast) << c.name;
+        ASSERT_LT(shown.size(), c.shownAll.size()) << c.name;
+        window.show();
+        EXPECT_LT(window.reText->document()->documentLayout()->documentSize().height(), 1 << 23)
+            << c.name;
+    }
+}
+
+// The height estimate is an upper bound for a text of any one character of the code page, in
+// fonts of different metrics, mixed in one line too: laid out, no such text is taller.
+TEST_F(HelpMarkup, HeightEstimateBoundsEveryCharacter) {
+    // The fonts before the letters, the letters before and after the characters.
+    const char* const settings[] = {
+        "",                                               // Arial at 14 pixels
+        "{{{f=DejaVu Math TeX Gyre}}}{{{s=20}}}{{{+b}}}", // a wide leading
+        "{{{f=Courier New}}}{{{s=9}}}{{{+i}}}",           // small and slanted
+        "{{{f=Courier New}}}x{{{f=No Such Font}}}",       // two fonts in a line
+    };
     window.show();
-    EXPECT_LT(window.reText->document()->documentLayout()->documentSize().height(), 1 << 23);
+    const qorhelp::TextMetrics metrics = qorhelp::TextMetrics::of(*window.reText);
+    const QTextDocument& doc = *window.reText->document();
+    for (const char* setting : settings)
+        for (int byte = 0; byte < 256; ++byte) {
+            window.RenderHelpText(std::string(setting) + "a" +
+                                  std::string(1000, static_cast<char>(byte)) + "b");
+            QCoreApplication::processEvents();
+            // The insertions as the document holds them.
+            QString text;
+            std::vector<qorhelp::Insertion> insertions;
+            std::deque<qorhelp::CharBounds> bounds;
+            auto insert = [&](const QTextCharFormat& f, const QString& stretch, bool lineBreak) {
+                bounds.push_back(metrics.bounds(f));
+                insertions.push_back({text.size(), stretch.size(), f, lineBreak, &bounds.back()});
+                text += stretch;
+            };
+            for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+                if (block != doc.begin()) insert(block.charFormat(), QString(), true);
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    insert(it.fragment().charFormat(), it.fragment().text(), false);
+            }
+            const double laidOut =
+                doc.documentLayout()->documentSize().height() - 2 * doc.documentMargin();
+            EXPECT_LE(laidOut, qorhelp::estimatedHeight(text, insertions, metrics))
+                << setting << " byte " << byte;
+        }
 }
 
 TEST_F(HelpMarkup, OpensAtTheTop) {

@@ -57,6 +57,14 @@ bool sameFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool lessFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (kFold[byteOf(a[i])] != kFold[byteOf(b[i])])
+            return kFold[byteOf(a[i])] < kFold[byteOf(b[i])];
+    return a.size() < b.size();
+}
+
 std::string_view trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && byteOf(s[b]) <= 32)
@@ -207,6 +215,7 @@ IniDocument IniDocument::parse(std::string&& text) {
         Section& s = doc.sections_.back();
         if (s.parsed > kLookedThrough) {
             sortByKey(named);
+            doc.keepLastOfEachName(s, named);
             // A section of most of the file takes the buffer itself; a small one a copy.
             if (named.size() * 2 >= named.capacity())
                 s.sorted.swap(named);
@@ -346,16 +355,50 @@ std::optional<uint32_t> IniDocument::findLine(const Section& s, std::string_view
             if (same(p)) return p;
         return std::nullopt;
     }
-    // The entries of one key are in no order: the last line of the name is the highest.
+    // Each name is there once, with its last line.
     const uint32_t key = sortKey(hash);
     auto it =
         std::lower_bound(s.sorted.begin(), s.sorted.end(), key,
                          [](const HashPosition& e, uint32_t k) { return sortKey(e.hash) < k; });
-    std::optional<uint32_t> last;
     for (; it != s.sorted.end() && sortKey(it->hash) == key; ++it)
-        if (it->hash == hash && (!last || it->position > *last) && same(it->position))
-            last = it->position;
-    return last;
+        if (it->hash == hash && same(it->position)) return it->position;
+    return std::nullopt;
+}
+
+void IniDocument::keepLastOfEachName(const Section& s, std::vector<HashPosition>& entries) const {
+    const auto nameAt = [&](const HashPosition& e) { return nameOf(lines_[s.first + e.position]); };
+    const auto sameKey = [](const HashPosition& a, const HashPosition& b) {
+        return sortKey(a.hash) == sortKey(b.hash);
+    };
+    std::size_t kept = 0;
+    for (std::size_t b = 0, e = 0; b < entries.size(); b = e) {
+        for (e = b + 1; e < entries.size() && sameKey(entries[b], entries[e]); ++e) {
+        }
+        // Mostly one line of one name, or one name many times over.
+        HashPosition last = entries[b];
+        bool oneName = true;
+        for (std::size_t i = b + 1; i < e && oneName; ++i) {
+            oneName = entries[i].hash == last.hash && sameFolded(nameAt(entries[i]), nameAt(last));
+            last.position = std::max(last.position, entries[i].position);
+        }
+        if (oneName) {
+            entries[kept++] = last;
+            continue;
+        }
+        // Several names of one key: by name, each name's last line first.
+        const auto first = entries.begin() + static_cast<std::ptrdiff_t>(b);
+        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(e);
+        std::sort(first, end, [&](const HashPosition& x, const HashPosition& y) {
+            if (x.hash != y.hash) return x.hash < y.hash;
+            const std::string_view nx = nameAt(x), ny = nameAt(y);
+            if (!sameFolded(nx, ny)) return lessFolded(nx, ny);
+            return x.position > y.position;
+        });
+        for (auto it = first; it != end; ++it)
+            if (it == first || it[-1].hash != it->hash || !sameFolded(nameAt(it[-1]), nameAt(*it)))
+                entries[kept++] = *it;
+    }
+    entries.resize(kept);
 }
 
 void IniDocument::appendSection(Line title, uint32_t hash) {

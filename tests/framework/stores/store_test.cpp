@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -11,8 +12,8 @@
 #include <unistd.h>
 
 #include "common/test_env.h"
-#include "stores/ini_name_value_tree.h"
 #include "shell/codepage.h"
+#include "stores/ini_name_value_tree.h"
 #include "stores/store_file.h"
 #include "stores/value_text.h"
 
@@ -599,4 +600,70 @@ TEST(StoreDocument, LookupsInBigSectionsFindTheLastLineOfEachName) {
     expectAll("after writing");
     EXPECT_EQ(doc.serialize(), sectionText("/small/", firstSmall) + sectionText("/big/", big) +
                                    sectionText("/SMALL/", lastSmall));
+}
+
+// A name repeated many times is found at its last line and written there, whether its section is
+// looked through or indexed, in other letter cases and among names whose hashes are equal;
+// every other line is written back as it was.
+TEST(StoreDocument, ARepeatedNameIsReachedAtItsLastLine) {
+    struct Case {
+        const char* what;
+        int rounds;
+        std::vector<std::string> names; // a line of each, round after round ("" a line without "=")
+    };
+    // n57707 and n294430 have one hash; n2860 and n4475 the same leading bits of theirs.
+    const Case cases[] = {
+        {"a few times, looked through", 4, {"name"}},
+        {"many times", 100000, {"name"}},
+        {"in other letter cases", 3000, {"name", "NAME", "Name"}},
+        {"among other names and text lines", 3000, {"name", "other", "", "name"}},
+        {"names of one hash", 3000, {"n57707", "N294430", "n294430"}},
+        {"names of one key", 3000, {"n2860", "n4475", "N2860"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines; // as written back, without the line ends
+        for (int r = 0; r < c.rounds; ++r)
+            for (std::size_t k = 0; k < c.names.size(); ++k)
+                lines.push_back(c.names[k].empty() ? "text line"
+                                                   : c.names[k] + "=" + std::to_string(r) + "." +
+                                                         std::to_string(k));
+        const auto normalForm = [&lines] {
+            std::string text = "[/s/]\r\n";
+            for (const std::string& l : lines)
+                text += l + "\r\n";
+            return text + "\r\n";
+        };
+        // The last line of the name's letters, whatever their case.
+        const auto lastOf = [&lines](const std::string& name) -> std::optional<std::size_t> {
+            for (std::size_t i = lines.size(); i-- > 0;) {
+                const std::size_t eq = lines[i].find('=');
+                if (eq != std::string::npos &&
+                    cp1251::upperCase(lines[i].substr(0, eq)) == cp1251::upperCase(name))
+                    return i;
+            }
+            return std::nullopt;
+        };
+        IniDocument doc = IniDocument::parse(normalForm());
+        for (const std::string& name : c.names) {
+            if (name.empty()) continue;
+            const std::string& last = lines[*lastOf(name)];
+            EXPECT_EQ(doc.find("/S/", name), last.substr(last.find('=') + 1)) << c.what << name;
+        }
+        EXPECT_EQ(doc.find("/s/", "text line"), std::nullopt) << c.what;
+
+        // Each name written twice, in lower case: its last line changes, in place.
+        for (const std::string& name : c.names) {
+            if (name.empty()) continue;
+            std::string lower = name;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (const char* value : {"first", "second"}) {
+                doc.set("/s/", lower, value);
+                lines[*lastOf(name)] = lower + "=" + value;
+            }
+            EXPECT_EQ(doc.find("/s/", name), "second") << c.what << name;
+        }
+        // Compared whole: a difference of such long texts is too slow to print.
+        EXPECT_TRUE(doc.serialize() == normalForm()) << c.what << ": not written back as it was";
+    }
 }

@@ -15,6 +15,9 @@ constexpr uint32_t kLengthMask = kNoEquals - 1;
 constexpr std::size_t kMaxText = kNoEquals; // every piece's length fits below the flags
 // A section of at most this many parsed lines is looked through rather than indexed.
 constexpr uint32_t kLookedThrough = 8;
+// What parsing first reserves room for is one line for every so many bytes at most ("x#12=3"
+// and its CR LF); a file of shorter lines makes more room as it goes.
+constexpr std::size_t kUsualLineBytes = 8;
 
 unsigned char byteOf(char c) {
     return static_cast<unsigned char>(c);
@@ -87,6 +90,17 @@ std::size_t countOf(std::string_view text, char c) {
     for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1))
         ++n;
     return n;
+}
+
+// Room for n entries, backed by large pages where the system gives them.
+template <class T> void reserveLarge(std::vector<T>& v, std::size_t n) {
+    v.reserve(n);
+    storefile::preferLargePages(v.data(), v.capacity() * sizeof(T));
+}
+
+template <class T> void pushLarge(std::vector<T>& v, const T& entry) {
+    if (v.size() == v.capacity()) reserveLarge(v, std::max<std::size_t>(64, 2 * v.capacity()));
+    v.push_back(entry);
 }
 
 uint32_t lengthOf(std::string_view s) {
@@ -202,14 +216,14 @@ IniDocument IniDocument::parse(std::string&& text) {
     const auto offset = [&all](std::string_view piece) {
         return static_cast<uint32_t>(piece.data() - all.data());
     };
-    // Room for every line at once where lines end in LF (a file of CR alone grows as it goes).
-    const std::size_t estimate = 1 + countOf(all, '\n');
-    doc.lines_.reserve(estimate);
-    storefile::preferLargePages(doc.lines_.data(), doc.lines_.capacity() * sizeof(Line));
+    // Room for every line at once where lines end in LF (a file of CR alone grows as it goes),
+    // but for no more lines than the shortest usual ones would make: a file of blank lines must
+    // not take many times its size before any line is kept.
+    const std::size_t estimate = std::min(1 + countOf(all, '\n'), 1 + all.size() / kUsualLineBytes);
+    reserveLarge(doc.lines_, estimate);
 
     std::vector<HashPosition> named; // the current section's lines with "="
-    named.reserve(estimate);
-    storefile::preferLargePages(named.data(), named.capacity() * sizeof(HashPosition));
+    reserveLarge(named, estimate);
     const auto finishSection = [&] {
         if (doc.sections_.empty()) return;
         Section& s = doc.sections_.back();
@@ -259,10 +273,10 @@ IniDocument IniDocument::parse(std::string&& text) {
             const auto at = static_cast<std::size_t>(eq - begin);
             const std::string_view name = trim(line.substr(0, at));
             const std::string_view value = trim(line.substr(at + 1));
-            named.push_back({foldedHash(name), section.parsed});
-            doc.lines_.push_back({offset(name), lengthOf(name), lengthOf(value)});
+            pushLarge(named, {foldedHash(name), section.parsed});
+            pushLarge(doc.lines_, {offset(name), lengthOf(name), lengthOf(value)});
         } else {
-            doc.lines_.push_back({offset(line), lengthOf(line) | kNoEquals, 0});
+            pushLarge(doc.lines_, {offset(line), lengthOf(line) | kNoEquals, 0});
         }
         ++section.parsed;
     }

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -384,6 +385,54 @@ TEST(StoreFile, FlushKeepsPermissionsAndLinks) {
     EXPECT_TRUE(fs::is_symlink(h.cwd() / "link.ini"));
     EXPECT_EQ(readFile(h.cwd() / "real.ini"), "[/a/]\r\nx=2\r\n\r\n");
     EXPECT_EQ(fs::status(h.cwd() / "real.ini").permissions() & fs::perms::all, fs::perms(0640));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QOR_SANITIZED_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QOR_SANITIZED_ADDRESS_SPACE 1
+#endif
+#endif
+
+// A file of blank lines needs hardly more room than its own bytes: with some hundreds of MiB of
+// address space left, the largest store file of blank lines is read, not taken as unreadable.
+TEST(StoreFile, AFileOfBlankLinesIsReadWithLittleRoomToSpare) {
+#ifdef QOR_SANITIZED_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizers map far more address space than any limit would leave";
+#endif
+    TempHome h;
+    const std::string head = "[/a/]\n", tail = "x=1\n";
+    h.writeFile("blank.ini",
+                head + std::string(storefile::MaxBytes - head.size() - tail.size(), '\n') + tail);
+    const std::string path = (h.cwd() / "blank.ini").string();
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // What the process maps already, and 512 MiB more (the file's text takes 64 of them).
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0) _exit(10);
+        const rlim_t limit =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+            (rlim_t{512} << 20);
+        const rlimit lim{limit, limit};
+        if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(11);
+        try {
+            TIniNameValueTree s(path, TIniNameValueTree::Access::ReadOnly);
+            _exit(s.ReadInteger("/a/x", 0, 0) == 1 ? 0 : 12);
+        } catch (const std::exception&) {
+            _exit(13);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "12: wrong value, 13: the store could not be read";
 }
 
 namespace {

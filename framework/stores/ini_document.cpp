@@ -98,6 +98,7 @@ template <class T> void reserveLarge(std::vector<T>& v, std::size_t n) {
     storefile::preferLargePages(v.data(), v.capacity() * sizeof(T));
 }
 
+// Grows as push_back would, the new room backed by large pages too.
 template <class T> void pushLarge(std::vector<T>& v, const T& entry) {
     if (v.size() == v.capacity()) reserveLarge(v, std::max<std::size_t>(64, 2 * v.capacity()));
     v.push_back(entry);

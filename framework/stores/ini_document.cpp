@@ -99,8 +99,13 @@ template <class T> void reserveLarge(std::vector<T>& v, std::size_t n) {
 }
 
 // Grows as push_back would, the new room backed by large pages too.
-template <class T> void pushLarge(std::vector<T>& v, const T& entry) {
-    if (v.size() == v.capacity()) reserveLarge(v, std::max<std::size_t>(64, 2 * v.capacity()));
+template <class T> [[gnu::noinline]] void growLarge(std::vector<T>& v) {
+    reserveLarge(v, std::max<std::size_t>(64, 2 * v.capacity()));
+}
+
+// Inline, as it runs for every line.
+template <class T> [[gnu::always_inline]] inline void pushLarge(std::vector<T>& v, const T& entry) {
+    if (v.size() == v.capacity()) growLarge(v);
     v.push_back(entry);
 }
 
@@ -382,14 +387,18 @@ std::optional<uint32_t> IniDocument::findLine(const Section& s, std::string_view
 
 void IniDocument::keepLastOfEachName(const Section& s, std::vector<HashPosition>& entries) const {
     const auto nameAt = [&](const HashPosition& e) { return nameOf(lines_[s.first + e.position]); };
-    const auto sameKey = [](const HashPosition& a, const HashPosition& b) {
-        return sortKey(a.hash) == sortKey(b.hash);
-    };
+    const std::size_t n = entries.size();
     std::size_t kept = 0;
-    for (std::size_t b = 0, e = 0; b < entries.size(); b = e) {
-        for (e = b + 1; e < entries.size() && sameKey(entries[b], entries[e]); ++e) {
+    for (std::size_t b = 0, e = 1; b < n; b = e++) {
+        // Mostly the only line of its key.
+        const uint32_t key = sortKey(entries[b].hash);
+        if (e == n || sortKey(entries[e].hash) != key) {
+            entries[kept++] = entries[b];
+            continue;
         }
-        // Mostly one line of one name, or one name many times over.
+        while (e < n && sortKey(entries[e].hash) == key)
+            ++e;
+        // Else one name many times over: its last line stays.
         HashPosition last = entries[b];
         bool oneName = true;
         for (std::size_t i = b + 1; i < e && oneName; ++i) {
@@ -400,7 +409,17 @@ void IniDocument::keepLastOfEachName(const Section& s, std::vector<HashPosition>
             entries[kept++] = last;
             continue;
         }
-        // Several names of one key: by name, each name's last line first.
+        // Or a few names that differ in their hashes as well: all stay.
+        bool distinct = e - b <= 8;
+        for (std::size_t i = b; i + 1 < e && distinct; ++i)
+            for (std::size_t j = i + 1; j < e && distinct; ++j)
+                distinct = entries[i].hash != entries[j].hash;
+        if (distinct) {
+            for (std::size_t i = b; i < e; ++i)
+                entries[kept++] = entries[i];
+            continue;
+        }
+        // Else by hash and name, each name's last line first.
         const auto first = entries.begin() + static_cast<std::ptrdiff_t>(b);
         const auto end = entries.begin() + static_cast<std::ptrdiff_t>(e);
         std::sort(first, end, [&](const HashPosition& x, const HashPosition& y) {

@@ -668,6 +668,9 @@ TEST(StoreDocument, ARepeatedNameIsReachedAtItsLastLine) {
         {"among other names and text lines", 3000, {"name", "other", "", "name"}},
         {"names of one hash", 3000, {"n57707", "N294430", "n294430"}},
         {"names of one key", 3000, {"n2860", "n4475", "N2860"}},
+        {"once each, among others",
+         1,
+         {"n2860", "n4475", "n57707", "n294430", "o1", "o2", "o3", "o4", "o5", "o6"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines; // as written back, without the line ends

@@ -15,6 +15,9 @@ constexpr uint32_t kLengthMask = kNoEquals - 1;
 constexpr std::size_t kMaxText = kNoEquals; // every piece's length fits below the flags
 // A section of at most this many parsed lines is looked through rather than indexed.
 constexpr uint32_t kLookedThrough = 8;
+// What parsing first reserves room for is one line for every so many bytes at most ("x#12=3"
+// and its CR LF); a file of shorter lines makes more room as it goes.
+constexpr std::size_t kUsualLineBytes = 8;
 
 unsigned char byteOf(char c) {
     return static_cast<unsigned char>(c);
@@ -57,6 +60,14 @@ bool sameFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool lessFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (kFold[byteOf(a[i])] != kFold[byteOf(b[i])])
+            return kFold[byteOf(a[i])] < kFold[byteOf(b[i])];
+    return a.size() < b.size();
+}
+
 std::string_view trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && byteOf(s[b]) <= 32)
@@ -79,6 +90,23 @@ std::size_t countOf(std::string_view text, char c) {
     for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1))
         ++n;
     return n;
+}
+
+// Room for n entries, backed by large pages where the system gives them.
+template <class T> void reserveLarge(std::vector<T>& v, std::size_t n) {
+    v.reserve(n);
+    storefile::preferLargePages(v.data(), v.capacity() * sizeof(T));
+}
+
+// Grows as push_back would, the new room backed by large pages too.
+template <class T> [[gnu::noinline]] void growLarge(std::vector<T>& v) {
+    reserveLarge(v, std::max<std::size_t>(64, 2 * v.capacity()));
+}
+
+// Inline, as it runs for every line.
+template <class T> [[gnu::always_inline]] inline void pushLarge(std::vector<T>& v, const T& entry) {
+    if (v.size() == v.capacity()) growLarge(v);
+    v.push_back(entry);
 }
 
 uint32_t lengthOf(std::string_view s) {
@@ -194,19 +222,20 @@ IniDocument IniDocument::parse(std::string&& text) {
     const auto offset = [&all](std::string_view piece) {
         return static_cast<uint32_t>(piece.data() - all.data());
     };
-    // Room for every line at once where lines end in LF (a file of CR alone grows as it goes).
-    const std::size_t estimate = 1 + countOf(all, '\n');
-    doc.lines_.reserve(estimate);
-    storefile::preferLargePages(doc.lines_.data(), doc.lines_.capacity() * sizeof(Line));
+    // Room for every line at once where lines end in LF (a file of CR alone grows as it goes),
+    // but for no more lines than the shortest usual ones would make: a file of blank lines must
+    // not take many times its size before any line is kept.
+    const std::size_t estimate = std::min(1 + countOf(all, '\n'), 1 + all.size() / kUsualLineBytes);
+    reserveLarge(doc.lines_, estimate);
 
     std::vector<HashPosition> named; // the current section's lines with "="
-    named.reserve(estimate);
-    storefile::preferLargePages(named.data(), named.capacity() * sizeof(HashPosition));
+    reserveLarge(named, estimate);
     const auto finishSection = [&] {
         if (doc.sections_.empty()) return;
         Section& s = doc.sections_.back();
         if (s.parsed > kLookedThrough) {
             sortByKey(named);
+            doc.keepLastOfEachName(s, named);
             // A section of most of the file takes the buffer itself; a small one a copy.
             if (named.size() * 2 >= named.capacity())
                 s.sorted.swap(named);
@@ -250,10 +279,10 @@ IniDocument IniDocument::parse(std::string&& text) {
             const auto at = static_cast<std::size_t>(eq - begin);
             const std::string_view name = trim(line.substr(0, at));
             const std::string_view value = trim(line.substr(at + 1));
-            named.push_back({foldedHash(name), section.parsed});
-            doc.lines_.push_back({offset(name), lengthOf(name), lengthOf(value)});
+            pushLarge(named, {foldedHash(name), section.parsed});
+            pushLarge(doc.lines_, {offset(name), lengthOf(name), lengthOf(value)});
         } else {
-            doc.lines_.push_back({offset(line), lengthOf(line) | kNoEquals, 0});
+            pushLarge(doc.lines_, {offset(line), lengthOf(line) | kNoEquals, 0});
         }
         ++section.parsed;
     }
@@ -346,16 +375,64 @@ std::optional<uint32_t> IniDocument::findLine(const Section& s, std::string_view
             if (same(p)) return p;
         return std::nullopt;
     }
-    // The entries of one key are in no order: the last line of the name is the highest.
+    // Each name is there once, with its last line.
     const uint32_t key = sortKey(hash);
     auto it =
         std::lower_bound(s.sorted.begin(), s.sorted.end(), key,
                          [](const HashPosition& e, uint32_t k) { return sortKey(e.hash) < k; });
-    std::optional<uint32_t> last;
     for (; it != s.sorted.end() && sortKey(it->hash) == key; ++it)
-        if (it->hash == hash && (!last || it->position > *last) && same(it->position))
-            last = it->position;
-    return last;
+        if (it->hash == hash && same(it->position)) return it->position;
+    return std::nullopt;
+}
+
+void IniDocument::keepLastOfEachName(const Section& s, std::vector<HashPosition>& entries) const {
+    const auto nameAt = [&](const HashPosition& e) { return nameOf(lines_[s.first + e.position]); };
+    const std::size_t n = entries.size();
+    std::size_t kept = 0;
+    for (std::size_t b = 0, e = 1; b < n; b = e++) {
+        // Mostly the only line of its key.
+        const uint32_t key = sortKey(entries[b].hash);
+        if (e == n || sortKey(entries[e].hash) != key) {
+            entries[kept++] = entries[b];
+            continue;
+        }
+        while (e < n && sortKey(entries[e].hash) == key)
+            ++e;
+        // Else one name many times over: its last line stays.
+        HashPosition last = entries[b];
+        bool oneName = true;
+        for (std::size_t i = b + 1; i < e && oneName; ++i) {
+            oneName = entries[i].hash == last.hash && sameFolded(nameAt(entries[i]), nameAt(last));
+            last.position = std::max(last.position, entries[i].position);
+        }
+        if (oneName) {
+            entries[kept++] = last;
+            continue;
+        }
+        // Or a few names that differ in their hashes as well: all stay.
+        bool distinct = e - b <= 8;
+        for (std::size_t i = b; i + 1 < e && distinct; ++i)
+            for (std::size_t j = i + 1; j < e && distinct; ++j)
+                distinct = entries[i].hash != entries[j].hash;
+        if (distinct) {
+            for (std::size_t i = b; i < e; ++i)
+                entries[kept++] = entries[i];
+            continue;
+        }
+        // Else by hash and name, each name's last line first.
+        const auto first = entries.begin() + static_cast<std::ptrdiff_t>(b);
+        const auto end = entries.begin() + static_cast<std::ptrdiff_t>(e);
+        std::sort(first, end, [&](const HashPosition& x, const HashPosition& y) {
+            if (x.hash != y.hash) return x.hash < y.hash;
+            const std::string_view nx = nameAt(x), ny = nameAt(y);
+            if (!sameFolded(nx, ny)) return lessFolded(nx, ny);
+            return x.position > y.position;
+        });
+        for (auto it = first; it != end; ++it)
+            if (it == first || it[-1].hash != it->hash || !sameFolded(nameAt(it[-1]), nameAt(*it)))
+                entries[kept++] = *it;
+    }
+    entries.resize(kept);
 }
 
 void IniDocument::appendSection(Line title, uint32_t hash) {

@@ -77,10 +77,11 @@ private:
         Line title;         // its name, as a line without value
         uint32_t first = 0; // its parsed lines: lines_[first, first + parsed)
         uint32_t parsed = 0;
-        // The parsed lines with "=" by the leading bits of the hashes of their folded names:
-        // sorted once, so that a parsed file of millions of lines is indexed in a few passes over
-        // memory instead of a random access per line. Empty for a few lines, which are looked
-        // through instead.
+        // The last parsed line with "=" of each folded name, by the leading bits of the hashes of
+        // the names: sorted once, so that a parsed file of millions of lines is indexed in a few
+        // passes over memory instead of a random access per line. The earlier lines of a name are
+        // never reached, so a name repeated a million times costs what one line does. Empty for a
+        // few lines, which are looked through instead.
         std::vector<HashPosition> sorted;
         std::vector<Line> added; // lines written after parsing, after the parsed ones
         NameIndex addedIndex;
@@ -92,6 +93,8 @@ private:
     Line& lineOf(Section& s, uint32_t position);
     std::optional<uint32_t> findSection(std::string_view name, uint32_t hash) const;
     std::optional<uint32_t> findLine(const Section& s, std::string_view name, uint32_t hash) const;
+    // Leaves, of entries sorted by key, the one of the last line of each name, still sorted.
+    void keepLastOfEachName(const Section& s, std::vector<HashPosition>& entries) const;
     void appendSection(Line title, uint32_t hash);
     // An owned line (or title) holding name and value.
     Line ownLine(std::string_view name, std::string_view value, bool hasEquals);

@@ -1,4 +1,5 @@
-// Stores of 10,000 entries: read the file, look up every key, flush. A light set of 1,000,000
+// Stores of 10,000 entries: read the file, look up every key, flush. A name repeated up to a
+// million times in one section: looked up and written. A light set of 1,000,000
 // entries (20 MB): read it as a program reads its record or autosave.
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -45,6 +46,36 @@ void BM_LookupEveryKey(benchmark::State& st) {
         benchmark::DoNotOptimize(sum);
     }
     st.SetItemsProcessed(st.iterations() * n);
+}
+
+// One section holding the name "name" as many times as asked (the other names of a store do not
+// matter here): the lookup and the write of that name, which reach its last line.
+std::string tempRepeatedName(int repeats) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qor-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) std::abort();
+    const std::string file = dir + "/store.ini";
+    std::string text = "[/]\r\n";
+    for (int i = 0; i < repeats; ++i)
+        text += "name=" + std::to_string(i) + "\r\n";
+    std::ofstream(file, std::ios::binary) << text << "\r\n";
+    return file;
+}
+
+void BM_LookupRepeatedName(benchmark::State& st) {
+    const std::string file = tempRepeatedName(static_cast<int>(st.range(0)));
+    TIniNameValueTree s(file, TIniNameValueTree::Access::ReadOnly);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(s.ReadInteger("name", 0, 0));
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
+void BM_WriteRepeatedName(benchmark::State& st) {
+    const std::string file = tempRepeatedName(static_cast<int>(st.range(0)));
+    TIniNameValueTree s(file, TIniNameValueTree::Access::ReadOnly); // never written to disk
+    int32_t value = 0;
+    for (auto _ : st)
+        s.WriteInteger("name", ++value, 0);
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
 void BM_Flush(benchmark::State& st) {
@@ -113,5 +144,7 @@ void BM_ReadLightSetOfAMillion(benchmark::State& st) {
 BENCHMARK(BM_ReadLightSetOfAMillion)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupEveryKey)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupRepeatedName)->Arg(1)->Arg(1000)->Arg(1000000);
+BENCHMARK(BM_WriteRepeatedName)->Arg(1)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_Flush)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

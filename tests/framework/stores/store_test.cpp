@@ -1,8 +1,10 @@
 #include <QLocale>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -395,6 +397,54 @@ TEST(StoreFile, FlushKeepsPermissionsAndLinks) {
     EXPECT_EQ(fs::status(h.cwd() / "real.ini").permissions() & fs::perms::all, fs::perms(0640));
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QOR_SANITIZED_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QOR_SANITIZED_ADDRESS_SPACE 1
+#endif
+#endif
+
+// A file of blank lines needs hardly more room than its own bytes: with some hundreds of MiB of
+// address space left, the largest store file of blank lines is read, not taken as unreadable.
+TEST(StoreFile, AFileOfBlankLinesIsReadWithLittleRoomToSpare) {
+#ifdef QOR_SANITIZED_ADDRESS_SPACE
+    GTEST_SKIP() << "the sanitizers map far more address space than any limit would leave";
+#endif
+    TempHome h;
+    const std::string head = "[/a/]\n", tail = "x=1\n";
+    h.writeFile("blank.ini",
+                head + std::string(storefile::MaxBytes - head.size() - tail.size(), '\n') + tail);
+    const std::string path = (h.cwd() / "blank.ini").string();
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // What the process maps already, and 512 MiB more (the file's text takes 64 of them).
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0) _exit(10);
+        const rlim_t limit =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+            (rlim_t{512} << 20);
+        const rlimit lim{limit, limit};
+        if (setrlimit(RLIMIT_AS, &lim) != 0) _exit(11);
+        try {
+            TIniNameValueTree s(path, TIniNameValueTree::Access::ReadOnly);
+            _exit(s.ReadInteger("/a/x", 0, 0) == 1 ? 0 : 12);
+        } catch (const std::exception&) {
+            _exit(13);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "12: wrong value, 13: the store could not be read";
+}
+
 namespace {
 
 // The store's text with x = value and `lines` further lines, as a store writes it.
@@ -727,4 +777,73 @@ TEST(StoreDocument, LookupsInBigSectionsFindTheLastLineOfEachName) {
     expectAll("after writing");
     EXPECT_EQ(doc.serialize(), sectionText("/small/", firstSmall) + sectionText("/big/", big) +
                                    sectionText("/SMALL/", lastSmall));
+}
+
+// A name repeated many times is found at its last line and written there, whether its section is
+// looked through or indexed, in other letter cases and among names whose hashes are equal;
+// every other line is written back as it was.
+TEST(StoreDocument, ARepeatedNameIsReachedAtItsLastLine) {
+    struct Case {
+        const char* what;
+        int rounds;
+        std::vector<std::string> names; // a line of each, round after round ("" a line without "=")
+    };
+    // n57707 and n294430 have one hash; n2860 and n4475 the same leading bits of theirs.
+    const Case cases[] = {
+        {"a few times, looked through", 4, {"name"}},
+        {"many times", 100000, {"name"}},
+        {"in other letter cases", 3000, {"name", "NAME", "Name"}},
+        {"among other names and text lines", 3000, {"name", "other", "", "name"}},
+        {"names of one hash", 3000, {"n57707", "N294430", "n294430"}},
+        {"names of one key", 3000, {"n2860", "n4475", "N2860"}},
+        {"once each, among others",
+         1,
+         {"n2860", "n4475", "n57707", "n294430", "o1", "o2", "o3", "o4", "o5", "o6"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines; // as written back, without the line ends
+        for (int r = 0; r < c.rounds; ++r)
+            for (std::size_t k = 0; k < c.names.size(); ++k)
+                lines.push_back(c.names[k].empty() ? "text line"
+                                                   : c.names[k] + "=" + std::to_string(r) + "." +
+                                                         std::to_string(k));
+        const auto normalForm = [&lines] {
+            std::string text = "[/s/]\r\n";
+            for (const std::string& l : lines)
+                text += l + "\r\n";
+            return text + "\r\n";
+        };
+        // The last line of the name's letters, whatever their case.
+        const auto lastOf = [&lines](const std::string& name) -> std::optional<std::size_t> {
+            for (std::size_t i = lines.size(); i-- > 0;) {
+                const std::size_t eq = lines[i].find('=');
+                if (eq != std::string::npos &&
+                    cp1251::upperCase(lines[i].substr(0, eq)) == cp1251::upperCase(name))
+                    return i;
+            }
+            return std::nullopt;
+        };
+        IniDocument doc = IniDocument::parse(normalForm());
+        for (const std::string& name : c.names) {
+            if (name.empty()) continue;
+            const std::string& last = lines[*lastOf(name)];
+            EXPECT_EQ(doc.find("/S/", name), last.substr(last.find('=') + 1)) << c.what << name;
+        }
+        EXPECT_EQ(doc.find("/s/", "text line"), std::nullopt) << c.what;
+
+        // Each name written twice, in lower case: its last line changes, in place.
+        for (const std::string& name : c.names) {
+            if (name.empty()) continue;
+            std::string lower = name;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (const char* value : {"first", "second"}) {
+                doc.set("/s/", lower, value);
+                lines[*lastOf(name)] = lower + "=" + value;
+            }
+            EXPECT_EQ(doc.find("/s/", name), "second") << c.what << name;
+        }
+        // Compared whole: a difference of such long texts is too slow to print.
+        EXPECT_TRUE(doc.serialize() == normalForm()) << c.what << ": not written back as it was";
+    }
 }

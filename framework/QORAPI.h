@@ -4,10 +4,10 @@
 
 #include "framework_state.h"
 #include "help/help_window.h"
+#include "qor_form.h"
+#include "solution_files.h"
 #include "stores/ini_name_value_tree.h"
 #include "stores/localization.h"
 #include "stores/name_value_tree.h"
-#include "qor_form.h"
-#include "solution_files.h"
-#include "task_start.h"
 #include "stores/task_texts.h"
+#include "task_start.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "shell/shell_ui.h"
 #include "stores/ini_name_value_tree.h"
 #include "stores/localization.h"
-#include "shell/shell_ui.h"
 
 class TSplashForm;
 class TfmHelp;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/shell_folders.h"
 #include "stores/localization.h"
 #include "stores/name_value_tree.h"
-#include "shell/shell_folders.h"
 
 class QWidget;
 

@@ -13,9 +13,9 @@
 #include <QImage>
 
 #include "fuzz_support.h"
-#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_lightset.h"
 #include "lighting/brivo_plan.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
-#include "stores/ini_name_value_tree.h"
 #include "spanning_tree/BlackBox.h"
 #include "spanning_tree/kesta_files.h"
 #include "spanning_tree/kesta_grid.h"
+#include "stores/ini_name_value_tree.h"
 #include "stores/value_text.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_coverage.h"
 #include "lighting/brivo_lightset.h"
 #include "lighting/brivo_plan.h"
 #include "lighting/lit_canvas.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace {
 

@@ -21,10 +21,6 @@ QString screenText(const TQORLocalization* Localization, const std::string& Key)
     return screen(lookup(Localization, Key));
 }
 
-std::string controlBytes(const std::string& Bytes) {
-    return std::string(shell::controlBytes(Bytes));
-}
-
 QString controlText(const std::string& Bytes) {
     return cp1251::toQString(shell::controlBytes(Bytes));
 }

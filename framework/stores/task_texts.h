@@ -21,9 +21,7 @@ QString screenText(const TQORLocalization* Localization, const std::string& Key)
 // The longest text a control is given, in characters (the platform's bound, which message boxes
 // and file dialogs keep too).
 inline constexpr std::size_t MaxControlText = shell::MaxControlText;
-// Bytes of the system code page cut to MaxControlText, as a control or a message box is given them.
-std::string controlBytes(const std::string& Bytes);
-// The same as screen text: the text of a control.
+// Bytes of the system code page cut to MaxControlText, as screen text: the text of a control.
 QString controlText(const std::string& Bytes);
 
 // Value in fixed notation with Decimals decimals (correctly rounded from its binary value) and

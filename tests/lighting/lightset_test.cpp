@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "full_cover.h"
-#include "stores/ini_name_value_tree.h"
 #include "lighting/brivo_lightset.h"
+#include "stores/ini_name_value_tree.h"
 #include "test_maps.h"
 
 namespace {

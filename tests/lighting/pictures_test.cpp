@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "common/test_env.h"
-#include "stores/localization.h"
 #include "shell/codepage.h"
+#include "stores/localization.h"
 #include "test_maps.h"
 
 namespace {

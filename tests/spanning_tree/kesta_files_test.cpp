@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "stores/ini_name_value_tree.h"
 #include "spanning_tree/kesta_files.h"
+#include "stores/ini_name_value_tree.h"
 
 namespace {
 // A store in memory only, holding text.

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "common/test_env.h"
-#include "stores/localization.h"
 #include "shell/codepage.h"
+#include "stores/localization.h"
 
 using qortest::readFile;
 using qortest::TempHome;

@@ -2,6 +2,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include "shell/control_text.h"
 #include "stores/task_texts.h"
 
 namespace {
@@ -53,6 +54,6 @@ TEST(TaskTexts, ControlTextsAreWholeUpToTheirBoundAndCutBeyondIt) {
     EXPECT_EQ(qortext::controlText(whole), QString(whole.size(), QChar(0x0416)));
     EXPECT_EQ(qortext::controlText(whole + "tail" + std::string(1 << 20, 'x')),
               qortext::controlText(whole));
-    EXPECT_EQ(qortext::controlBytes(whole + "tail"), whole);
+    EXPECT_EQ(shell::controlBytes(whole + "tail"), whole);
     EXPECT_EQ(qortext::controlText("\xD2\xE5\xEA\xF1\xF2"), QString::fromUtf8("Текст"));
 }

@@ -19,9 +19,7 @@ using qortext::lookup;
 
 // The caption and the labels get at most the first MaxControlText characters, as every
 // control does; the help text itself is laid out by its own rules.
-QString controlText(const TQORLocalization* Localization, const std::string& Key) {
-    return qortext::controlText(lookup(Localization, Key));
-}
+using qortext::controlText;
 
 // The program's one help window, created at its first use and kept by the framework.
 TfmHelp& helpWindow() {

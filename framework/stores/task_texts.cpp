@@ -17,12 +17,12 @@ QString screen(const std::string& Bytes) {
     return cp1251::toQString(Bytes);
 }
 
-QString screenText(const TQORLocalization* Localization, const std::string& Key) {
-    return screen(lookup(Localization, Key));
-}
-
 QString controlText(const std::string& Bytes) {
     return cp1251::toQString(shell::controlBytes(Bytes));
+}
+
+QString controlText(const TQORLocalization* Localization, const std::string& Key) {
+    return controlText(lookup(Localization, Key));
 }
 
 std::string formatFixed(long double Value, int Decimals) {

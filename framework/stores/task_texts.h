@@ -15,14 +15,14 @@ namespace qortext {
 std::string lookup(const TQORLocalization* Localization, const std::string& Key);
 // Bytes of the system code page as screen text.
 QString screen(const std::string& Bytes);
-// Both at once: the looked-up text as screen text.
-QString screenText(const TQORLocalization* Localization, const std::string& Key);
 
 // The longest text a control is given, in characters (the platform's bound, which message boxes
 // and file dialogs keep too).
 inline constexpr std::size_t MaxControlText = shell::MaxControlText;
 // Bytes of the system code page cut to MaxControlText, as screen text: the text of a control.
 QString controlText(const std::string& Bytes);
+// Both at once: the looked-up text as a control's text.
+QString controlText(const TQORLocalization* Localization, const std::string& Key);
 
 // Value in fixed notation with Decimals decimals (correctly rounded from its binary value) and
 // the user's decimal separator (from QLocale()). Never depends on the C library's locale.

@@ -177,9 +177,7 @@ void TfrmBrivo::FormCreate() {
 
 void TfrmBrivo::LocalizeTexts() {
     // Each control gets at most the first MaxControlText characters, as Kesta1's do.
-    auto text = [this](const char* Key) {
-        return qortext::controlText(qortext::lookup(FLocalization, Key));
-    };
+    auto text = [this](const char* Key) { return qortext::controlText(FLocalization, Key); };
     setWindowTitle(text("title"));
     N1->setTitle(text("action/file"));
     N2->setText(text("action/clear"));

@@ -391,9 +391,7 @@ void TfrmKesta::SaveSettings() {
 
 void TfrmKesta::LocalizeTexts() {
     FLocalization = GetTaskLocalization();
-    auto text = [this](const std::string& key) {
-        return qortext::controlText(lookup(FLocalization, key));
-    };
+    auto text = [this](const std::string& key) { return qortext::controlText(FLocalization, key); };
     setWindowTitle(text("/form/caption"));
     btnReCalc->setText(text("/form/reCalc"));
     btnClear->setText(text("/form/clear"));

@@ -45,7 +45,7 @@ TEST(TaskTexts, NumbersHaveTheirDecimalsAndTheUsersSeparator) {
 
 TEST(TaskTexts, AMissingLocalisationGivesDashes) {
     EXPECT_EQ(qortext::lookup(nullptr, "/form/caption"), " - ");
-    EXPECT_EQ(qortext::screenText(nullptr, "/form/caption"), QString(" - "));
+    EXPECT_EQ(qortext::controlText(nullptr, "/form/caption"), QString(" - "));
     EXPECT_EQ(qortext::screen("\xD2\xE5\xEA\xF1\xF2"), QString::fromUtf8("Текст"));
 }
 

@@ -1,5 +1,6 @@
 #include "task_start.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework_state.h"
@@ -25,6 +26,14 @@ std::unique_ptr<TIniNameValueTree> openLevelStore(const std::string& fileName, i
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// A looked-up filter description up to its first "|": the filter is split at "|", so a bar in
+// the text would turn the rest of it into patterns, which the dialog then tries on every file.
+std::string filterDescription(const TQORLocalization& Texts, const std::string& Key) {
+    std::string text = Texts.Lookup(Key);
+    text.resize(std::min(text.size(), text.find('|')));
+    return text;
 }
 
 } // namespace
@@ -89,8 +98,9 @@ void StartTask(int32_t EditionYear, const std::string& TaskName, int32_t Level) 
 
     st.Extension = noTask ? "qor" : "qor-" + st.TaskName;
     TQORLocalization& common = *st.CommonLocalization;
-    st.Filter = common.Lookup(noTask ? "/filedialog/filter/main-core" : "/filedialog/filter/main") +
-                "|*." + st.Extension + "|" + common.Lookup("/filedialog/filter/allfiles") + "|*.*";
+    const char* mainKey = noTask ? "/filedialog/filter/main-core" : "/filedialog/filter/main";
+    st.Filter = filterDescription(common, mainKey) + "|*." + st.Extension + "|" +
+                filterDescription(common, "/filedialog/filter/allfiles") + "|*.*";
 
     for (shell::TFileDialog* dlg : {static_cast<shell::TFileDialog*>(st.OpenDialog.get()),
                                     static_cast<shell::TFileDialog*>(st.SaveDialog.get())}) {

@@ -201,13 +201,15 @@ QStringList qtNameFilters(const std::string& filter) {
     QStringList parts = cp1251::toQString(filter).split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // Both bounded as every control's text: the description is shown, and the dialog tries
+        // every pattern on every file of its folder.
+        QStringList patterns = parts[i + 1]
+                                   .left(qsizetype(MaxControlText))
+                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns) {
             p = p.trimmed();
             if (p == QLatin1String("*.*")) p = QStringLiteral("*");
         }
-        // The description is shown, bounded as every control's text; the patterns decide which
-        // files are listed and stay whole.
         result << parts[i].left(qsizetype(MaxControlText)) + QStringLiteral(" (") +
                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }

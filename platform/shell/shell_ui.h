@@ -55,8 +55,8 @@ struct FileDialogSetup {
     std::string FileName; // the name the dialog starts with
 };
 
-// A "description|pattern|..." filter as Qt name filters ("*.*" matches every file); each
-// description is shown up to its first MaxControlText characters, the patterns whole.
+// A "description|pattern|..." filter as Qt name filters ("*.*" matches every file); of each
+// description and each pattern list only the first MaxControlText characters are taken.
 QStringList qtNameFilters(const std::string& Filter);
 
 // The size a file dialog opens with (within the screen): wide enough for the detail columns.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "QORAPI.h"
 #include "long_texts.h"
 #include "shell/codepage.h"
+#include "shell/shell_ui.h"
 #include "shell/uiseam.h"
 #include "stores/store_file.h"
 
@@ -631,6 +633,41 @@ std::vector<BadFileCase> makeCases() {
                  EXPECT_EQ(readOnly(p.data(h, p.store("sav")))->ReadInteger("/etc/level", 0, 0),
                            p.level);
              }});
+
+    // Both filter descriptions with a "|" and then 256 KiB of patterns: the descriptions end at
+    // the bar, the patterns are the program's own, and both dialogs come up with them.
+    cases.push_back(
+        {.name = "FilterTextsWithABarAndPatterns",
+         .prepare =
+             [](H h, P p) {
+                 std::string patterns;
+                 while (patterns.size() < (256u << 10))
+                     patterns += "*.a;";
+                 const fs::path texts = h.cwd() / p.commonTexts();
+                 // A later section of a name wins.
+                 h.writeFile(texts, readFile(texts) + "\r\n[/filedialog/filter/]\r\nmain=Tasks|" +
+                                        patterns + "\r\nallfiles=All|" + patterns + "\r\n");
+                 for (int i = 0; i < 20; ++i)
+                     h.writeFile(h.documents() / p.edition() / p.task /
+                                     ("s" + std::to_string(i) + ".qor-" + p.task),
+                                 p.workText(2));
+             },
+         .started =
+             [](H, P p) {
+                 const std::string expected = "Tasks (*.qor-" + p.task + ");;All (*)";
+                 const FrameworkState& st = frameworkState();
+                 const Watchdog dog("the file dialogs", std::chrono::seconds(60));
+                 for (const shell::TFileDialog* dialog :
+                      {static_cast<const shell::TFileDialog*>(st.OpenDialog.get()),
+                       static_cast<const shell::TFileDialog*>(st.SaveDialog.get())}) {
+                     const auto shown = shell::makeFileDialog(nullptr, dialog->setup());
+                     shown->show();
+                     QCoreApplication::processEvents();
+                     EXPECT_EQ(shown->nameFilters().join(";;").toStdString(), expected);
+                     shown->reject();
+                 }
+             },
+         .ended = [](H, P) {}});
     return cases;
 }
 

@@ -139,7 +139,8 @@ TEST(ShellSeam, FiltersBecomeQtNameFilters) {
 }
 
 // A box and a dialog's filter show the first characters of a text of megabytes, which is all a
-// screen could show; the filter's patterns, which choose the files, stay whole.
+// screen could show; a filter's pattern list is bounded the same, as the dialog tries each pattern
+// on every file.
 TEST(ShellSeam, LongTextsShowTheirStart) {
     const std::string start(MaxControlText, '\xC6'); // "Ж" in the code page
     const std::string text = start + "tail" + std::string(1 << 20, 'x');
@@ -155,4 +156,13 @@ TEST(ShellSeam, LongTextsShowTheirStart) {
     const QString shown(qsizetype(MaxControlText), QChar(0x0416));
     EXPECT_EQ(qtNameFilters(text + "|*.qor-Brivo|" + text + "|*.*"),
               QStringList({shown + " (*.qor-Brivo)", shown + " (*)"}));
+
+    std::string patterns;
+    while (patterns.size() < (1u << 20))
+        patterns += "*.a;";
+    // 4,096 characters hold 1,024 patterns "*.a;"; a pattern cut in two keeps its start.
+    QStringList kept(1024, QStringLiteral("*.a"));
+    EXPECT_EQ(qtNameFilters("Files|" + patterns + "|All|*.bcd;" + patterns),
+              QStringList({"Files (" + kept.join(' ') + ")",
+                           "All (*.bcd " + kept.mid(2).join(' ') + " *.)"}));
 }

@@ -63,17 +63,34 @@ std::string prefixFor(const fs::path& file, long pid) {
     return (folderOf(file) / name).string();
 }
 
-// Writes every byte from the start of the file, whatever its position.
-bool writeAll(int fd, const std::string& bytes) {
+// Writes every byte of data at offset `at`, whatever the file's position.
+bool writeAt(int fd, const char* data, std::size_t size, off_t at) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    while (done < size) {
+        ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes every byte from the start of the file.
+bool writeAll(int fd, const std::string& bytes) {
+    return writeAt(fd, bytes.data(), bytes.size(), 0);
+}
+
+// Fills the bytes from `from` up to `to` with line ends, which a reader passes over as blank
+// lines.
+bool fillWithLineEnds(int fd, off_t from, off_t to) {
+    static const std::string lineEnds(64 << 10, '\n');
+    for (off_t at = from; at < to;) {
+        const std::size_t size =
+            static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(lineEnds.size())));
+        if (!writeAt(fd, lineEnds.data(), size, at)) return false;
+        at += static_cast<off_t>(size);
     }
     return true;
 }
@@ -149,26 +166,37 @@ bool reserve(int fd, const struct stat& old, std::size_t length) {
     return false;
 }
 
-// Takes the file's exclusive lock, so that two programs writing one file in place do not mix
-// their bytes. A writer holds it only while it writes, so it is waited for a while; one that is
-// held longer fails the write and leaves the file as it is. A file system without locks writes
-// without one.
-bool lockForWriting(int fd) {
+enum class Lock { Held, NoLocks, Busy };
+
+// Takes the file's lock (LOCK_EX or LOCK_SH). A writer in place holds the exclusive one only while
+// it writes, and a reader the shared one only while it reads, so it is waited for a while; Busy
+// when it is held longer, NoLocks where the file system has none.
+Lock lockFile(int fd, int operation) {
     constexpr int kTries = 500; // 5 s in steps of 10 ms
     for (int i = 0; i < kTries; ++i) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (::flock(fd, operation | LOCK_NB) == 0) return Lock::Held;
         const int error = errno;
         if (error == EINTR) continue;
-        if (error != EWOULDBLOCK)
-            return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+        if (error != EWOULDBLOCK) {
+            const bool none =
+                error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+            return none ? Lock::NoLocks : Lock::Busy;
+        }
         ::usleep(10000);
     }
-    return false;
+    return Lock::Busy;
+}
+
+// The exclusive lock, so that two programs writing one file in place do not mix their bytes, nor
+// a reader sees part of each. A lock held too long fails the write and leaves the file as it is;
+// a file system without locks writes without one.
+bool lockForWriting(int fd) {
+    return lockFile(fd, LOCK_EX) != Lock::Busy;
 }
 
 // Rewrites an existing regular file in place: for a folder in which no temporary file can be
-// made. A crash in the middle leaves the file part new, part old; there is no other way to keep
-// the work there.
+// made. A crash in the middle of the text leaves the file part new, part old; there is no other
+// way to keep the work there.
 bool writeInPlace(const fs::path& file, const std::string& bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
@@ -177,8 +205,15 @@ bool writeInPlace(const fs::path& file, const std::string& bytes) {
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && lockForWriting(fd) &&
               ::fstat(fd, &st) == 0 && reserve(fd, st, bytes.size());
     if (ok && injectedFaults().killAfterReserve) ::raise(SIGKILL);
-    ok = ok && writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         ::fsync(fd) == 0;
+    ok = ok && writeAll(fd, bytes);
+    const off_t length = static_cast<off_t>(bytes.size());
+    // Until the cut the old text's tail follows the new one, and its lines would win over the new
+    // values: blanked first, and on disk before the cut, a crash at the cut leaves a file that
+    // reads as the new text. Only a safeguard: where it fails (a file above the size limit, a
+    // hole on a full disk), the cut follows all the same.
+    if (ok && st.st_size > length && fillWithLineEnds(fd, length, st.st_size))
+        (void)::fdatasync(fd);
+    ok = ok && ::ftruncate(fd, length) == 0 && ::fsync(fd) == 0;
     ::close(fd); // and with it the lock
     return ok;
 }
@@ -250,10 +285,17 @@ std::optional<std::string> read(const std::string& fileName) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         cannot("Cannot open file", fileName);
     }
-    // The name may have been replaced in between.
+    // A writer in place holds the exclusive lock: read after it, never part of its text over the
+    // old one. Where the lock cannot be had (held for long, or no locks), read all the same.
+    (void)lockFile(fd, LOCK_SH);
+    // The name may have been replaced in between, and the length changed under the lock.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         cannot("Not a file", fileName);
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxBytes) {
+        ::close(fd);
+        cannot("File too large", fileName);
     }
     // Read straight into the text (one byte more than the size, to see the end at once); a file
     // that grows while it is read is bounded all the same.

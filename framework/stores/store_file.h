@@ -17,7 +17,9 @@ inline constexpr std::uintmax_t MaxBytes = std::uintmax_t{64} << 20;
 
 // The file's bytes; nullopt when there is no such file (a folder of that name counts as none).
 // Throws std::runtime_error when the name is there but cannot be read, is no regular file (a
-// pipe, a device, a socket) or is larger than MaxBytes. Never blocks on a pipe.
+// pipe, a device, a socket) or is larger than MaxBytes. Never blocks on a pipe. Read under the
+// file's shared lock, so never in the middle of a write in place; a lock held for more than a
+// few seconds, or a file system without locks, is read without it.
 std::optional<std::string> read(const std::string& fileName);
 
 // Replaces the file that fileName names (following a chain of links to its end, so every link
@@ -26,8 +28,10 @@ std::optional<std::string> read(const std::string& fileName);
 // read-only mount) an existing file that may be written is rewritten in place, under its lock:
 // false, and the old bytes untouched, when the blocks for its new length cannot be reserved (where
 // the file system reserves nothing, when the text is longer than the blocks the file holds); true
-// once every byte is on disk. A failure while writing in place (an I/O error after the space was
-// reserved) may leave the file part new, part old, as any write in place may.
+// once every byte is on disk. A shorter text is followed by line ends up to the old length before
+// the file is cut, so that a crash at the cut leaves a file that reads as the new text. A failure
+// while writing the text in place (an I/O error after the space was reserved) may leave the file
+// part new, part old, as any write in place may.
 bool write(const std::string& fileName, const std::string& bytes);
 
 // Puts bytes beside that same file under its name with ".bak", replacing an older copy (in place

@@ -14,6 +14,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -542,9 +543,9 @@ TEST(StoreFile, AFileCutAtANulIsWrittenInPlaceOnlyBesideAKeptCopy) {
 
 namespace {
 
-// Makes the kernel answer every fallocate of this process and its children with EOPNOTSUPP, as
-// NFSv3, many FUSE file systems and ext4 files without extents do. False where it cannot.
-bool refuseFallocate() {
+// Makes the kernel answer every call of one system call by this process and its children with
+// `action` (a seccomp return value). False where it cannot.
+bool answerSystemCall(std::uint32_t call, std::uint32_t action) {
 #if defined(__x86_64__)
     constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -557,13 +558,19 @@ bool refuseFallocate() {
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fallocate, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, action),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Every fallocate answers EOPNOTSUPP, as on NFSv3, many FUSE file systems and ext4 files without
+// extents.
+bool refuseFallocate() {
+    return answerSystemCall(__NR_fallocate, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA));
 }
 
 // A folder that nobody owns and may not write, with a store file in it that nobody may write:
@@ -677,6 +684,60 @@ TEST(StoreFile, AWriterKilledAfterItsReservationLeavesTheOldFileWhole) {
     EXPECT_EQ(readFile(f.file()), old);
     EXPECT_EQ(f.run(false, [&] { return flushOnto(f.file(), 1000); }), 0);
     EXPECT_EQ(readFile(f.file()), storeText(2, 1000));
+}
+
+TEST(StoreFile, AWriterKilledAtTheCutLeavesAFileThatReadsAsTheNewText) {
+    // A long comment before x = 1: the new text, x = 2, is far shorter than the old file, whose
+    // tail would bring x = 1 back.
+    const std::string old = "; " + std::string(20000, 'c') + "\r\n" + storeText(1, 0);
+    ReadOnlyFolder f;
+    f.put(old);
+    const int killed = f.run(false, [&] {
+        if (!answerSystemCall(__NR_ftruncate, SECCOMP_RET_KILL_PROCESS)) return 101;
+        return flushOnto(f.file(), 0);
+    });
+    ASSERT_EQ(killed, -1);
+    const std::string left = readFile(f.file());
+    ASSERT_EQ(left.size(), old.size()); // not cut
+    EXPECT_EQ(IniDocument::parse(left).serialize(), storeText(2, 0));
+    EXPECT_EQ(TIniNameValueTree(f.file().string(), TIniNameValueTree::Access::ReadOnly)
+                  .ReadInteger("/a/x", 0, 0),
+              2);
+    // The next write leaves the file in its normal form.
+    EXPECT_EQ(f.run(false, [&] { return flushOnto(f.file(), 0); }), 0);
+    EXPECT_EQ(readFile(f.file()), storeText(2, 0));
+}
+
+TEST(StoreFile, AReadWhileAnotherProcessWritesInPlaceSeesOneTextWhole) {
+    // Two texts of different lengths, written in turn in place while this process reads.
+    const std::string texts[2] = {storeText(1, 40), storeText(2, 400)};
+    ReadOnlyFolder f;
+    f.put(texts[0]);
+    const int ready = ::eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(ready, 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        _exit(f.run(false, [&] {
+            for (int i = 1; i <= 400; ++i) {
+                if (!storefile::write(f.file().string(), texts[i % 2])) return 1;
+                if (i == 1) (void)::eventfd_write(ready, 1);
+            }
+            return 0;
+        }));
+    }
+    eventfd_t started = 0;
+    ASSERT_EQ(::eventfd_read(ready, &started), 0);
+    ::close(ready);
+    int reads = 0, mixed = 0, status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        const std::optional<std::string> read = storefile::read(f.file().string());
+        ++reads;
+        if (!read || (*read != texts[0] && *read != texts[1])) ++mixed;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
 
 TEST(StoreFile, AWriteInPlaceWaitsForTheLockOfAnotherWriter) {

@@ -278,7 +278,6 @@ std::optional<std::string> read(const std::string& fileName) {
     }
     if (S_ISDIR(st.st_mode)) return std::nullopt;
     if (!S_ISREG(st.st_mode)) cannot("Not a file", fileName);
-    if (static_cast<std::uintmax_t>(st.st_size) > MaxBytes) cannot("File too large", fileName);
 
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
@@ -288,14 +287,11 @@ std::optional<std::string> read(const std::string& fileName) {
     // A writer in place holds the exclusive lock: read after it, never part of its text over the
     // old one. Where the lock cannot be had (held for long, or no locks), read all the same.
     (void)lockFile(fd, LOCK_SH);
-    // The name may have been replaced in between, and the length changed under the lock.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // The name may have been replaced in between, and the length is the one under the lock.
+    const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!isFile || static_cast<std::uintmax_t>(st.st_size) > MaxBytes) {
         ::close(fd);
-        cannot("Not a file", fileName);
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > MaxBytes) {
-        ::close(fd);
-        cannot("File too large", fileName);
+        cannot(isFile ? "File too large" : "Not a file", fileName);
     }
     // Read straight into the text (one byte more than the size, to see the end at once); a file
     // that grows while it is read is bounded all the same.

@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qor {
 
@@ -27,10 +28,14 @@ struct SyncQueue {
     std::deque<SyncCall*> calls;
     std::thread::id mainThread;
     bool mainSet = false;
+    bool serving = true;           // false once EndAll has run
+    std::vector<TThread*> running; // started and not yet waited for
 };
 
+// Never destroyed: a worker may still wait on it while an exit() destroys the program's statics,
+// and a condition variable destroyed under a waiter blocks the exit for ever.
 SyncQueue& queue() {
-    static SyncQueue q;
+    static SyncQueue& q = *new SyncQueue;
     return q;
 }
 
@@ -106,6 +111,11 @@ TThread::~TThread() {
 void TThread::Start() {
     if (started_) return;
     started_ = true;
+    {
+        auto& q = queue();
+        std::lock_guard lock(q.mutex);
+        q.running.push_back(this);
+    }
     thread_ = std::thread([this] { run(); });
 }
 
@@ -154,6 +164,28 @@ void TThread::WaitFor() {
         }
     }
     thread_.join();
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    std::erase(q.running, this);
+}
+
+void TThread::EndAll() {
+    auto& q = queue();
+    std::vector<TThread*> running;
+    {
+        std::lock_guard lock(q.mutex);
+        q.serving = false;
+        // Released without running: the windows they would touch are no longer served.
+        for (SyncCall* call : q.calls)
+            call->done = true;
+        q.calls.clear();
+        running = q.running;
+    }
+    q.changed.notify_all();
+    for (TThread* t : running)
+        t->Terminate();
+    for (TThread* t : running)
+        t->WaitFor();
 }
 
 void TThread::CheckSynchronize() {
@@ -191,6 +223,7 @@ void TThread::Synchronize(const std::function<void()>& Fn) {
     call.fn = &Fn;
     {
         std::lock_guard lock(q.mutex);
+        if (!q.serving) return;
         q.calls.push_back(&call);
     }
     q.changed.notify_all();

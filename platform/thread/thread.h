@@ -46,12 +46,18 @@ public:
     // called SetMainThread).
     static void SetMainThread();
     static bool IsMainThread();
+    // For a program that ends from inside its event loop (an exit() there, as when the display
+    // went away), before its globals go: the user-interface thread serves no more synchronised
+    // calls (a waiting or later Synchronize returns without its call having run), and every
+    // running worker is told to terminate and waited for. User-interface thread only.
+    static void EndAll();
 
 protected:
     virtual void Execute() = 0;
 
     // Runs Fn on the user-interface thread and returns once it has run there; an exception that
-    // Fn throws comes back out of this call. Called on the GUI thread, it runs Fn at once.
+    // Fn throws comes back out of this call. Called on the GUI thread, it runs Fn at once. After
+    // EndAll it returns without running Fn.
     void Synchronize(const std::function<void()>& Fn);
 
     // Sleeps up to Ms milliseconds; returns early (true) when Terminate is called.

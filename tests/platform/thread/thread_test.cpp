@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using qor::TThread;
 
@@ -121,4 +123,31 @@ TEST(ThreadTest, WorkerNamesItselfAndUnstartedThreadsAreHarmless) {
     LambdaThread never([](LambdaThread&) {});
     never.WaitFor(); // not started: returns at once
     EXPECT_FALSE(never.Started());
+}
+
+// Nobody serves the worker's first call (no event loop runs): it waits for EndAll, which must
+// release it without running the call, serve no later one, and stop the worker. 0 when so.
+[[noreturn]] void endAllAndExit() {
+    TThread::SetMainThread();
+    std::atomic<bool> waiting{false}, ran{false}, released{false};
+    LambdaThread t([&](LambdaThread& self) {
+        waiting = true;
+        self.Sync([&] { ran = true; });
+        released = true;
+        self.Sync([&] { ran = true; }); // after the end: returns at once
+        while (!self.Pause(10)) {
+        }
+    });
+    t.Start();
+    while (!waiting)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TThread::EndAll();
+    std::_Exit(t.Finished() && released && !ran ? 0 : 1);
+}
+
+// EndAll cannot be undone, so it runs in a child of its own.
+TEST(ThreadDeathTest, EndAllReleasesAWaitingWorkerWithoutItsCallAndStopsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endAllAndExit(), ::testing::ExitedWithCode(0), "");
 }

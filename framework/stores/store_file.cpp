@@ -1,6 +1,7 @@
 #include "store_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <dirent.h>
@@ -85,7 +86,13 @@ bool writeAll(int fd, const std::string& bytes) {
 // Fills the bytes from `from` up to `to` with line ends, which a reader passes over as blank
 // lines.
 bool fillWithLineEnds(int fd, off_t from, off_t to) {
-    static const std::string lineEnds(64 << 10, '\n');
+    // A constant, not a string: a store written from an exit() handler may come here after the
+    // statics made during the run are gone.
+    static constexpr auto lineEnds = [] {
+        std::array<char, 64 << 10> a{};
+        a.fill('\n');
+        return a;
+    }();
     for (off_t at = from; at < to;) {
         const std::size_t size =
             static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(lineEnds.size())));

@@ -8,10 +8,7 @@ FrameworkState::FrameworkState() = default;
 
 FrameworkState::~FrameworkState() {
     // At static destruction the application may be gone; windows cannot be destroyed then.
-    if (!QApplication::instance()) {
-        (void)SplashForm.release();
-        (void)fmHelp.release();
-    }
+    if (!QApplication::instance()) abandonWindows();
     // A program that never reached ShutdownTask still ends in its order: the windows (which may
     // still write settings), then the stores, then the texts.
     fmHelp.reset();
@@ -27,6 +24,11 @@ void FrameworkState::releaseStoresAndTexts() {
     TaskLocalization = nullptr;
     OwnTaskLocalization.reset();
     CommonLocalization.reset();
+}
+
+void FrameworkState::abandonWindows() {
+    (void)SplashForm.release();
+    (void)fmHelp.release();
 }
 
 FrameworkState& frameworkState() {

@@ -64,6 +64,9 @@ struct FrameworkState {
     // Writes back and frees the settings, statistics, autosave and record stores, then frees the
     // task and the common localisation: the order of the program's end.
     void releaseStoresAndTexts();
+    // Lets the help and splash windows go without destroying them: at the end of a program
+    // that exit() ends, destroying a window crashes in Qt's half-gone globals.
+    void abandonWindows();
 };
 
 FrameworkState& frameworkState();

@@ -72,6 +72,12 @@ void TQORForm::destroyOnce() {
     FormDestroy();
 }
 
+void TQORForm::abandon() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    FormDestroyStores();
+}
+
 bool TQORForm::event(QEvent* e) {
     if (e->type() == WM_APP42) {
         WMApp42(e);

@@ -30,6 +30,13 @@ public:
     virtual void FormShow() {}
     // The window's destroy handler; runs once, from destroyOnce.
     virtual void FormDestroy() {}
+    // The part of the destroy handler that writes stores and touches no window: all of it that
+    // runs when the program ends with its windows left standing (abandon).
+    virtual void FormDestroyStores() {}
+    // The program ends from inside its event loop (exit() there, as when the display went away)
+    // and no window may be destroyed any more: the destroy handler's store work runs, unless the
+    // destroy handler ran already, and the destroy handler never runs after it.
+    void abandon();
     // The first showing centres the window before it appears.
     void setVisible(bool Visible) override;
 

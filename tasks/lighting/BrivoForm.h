@@ -84,6 +84,7 @@ public:
     void FormCreate();
     void FormShow() override;
     void FormDestroy() override;
+    void FormDestroyStores() override;
     void LocalizeTexts();
 
     // Coverage, record, solutions and commands (brivo_stats.cpp).

@@ -213,5 +213,9 @@ void TfrmBrivo::FormShow() {
 }
 
 void TfrmBrivo::FormDestroy() {
+    FormDestroyStores();
+}
+
+void TfrmBrivo::FormDestroyStores() {
     if (FAutosaveStore) FAutosaveStore->Flush();
 }

@@ -278,8 +278,12 @@ void TfrmKesta::FormShow() {
 }
 
 void TfrmKesta::FormDestroy() {
-    SaveSettings();
+    FormDestroyStores();
     ResetDesk(false);
+}
+
+void TfrmKesta::FormDestroyStores() {
+    SaveSettings();
 }
 
 bool TfrmKesta::ResetDesk(bool Ask) {

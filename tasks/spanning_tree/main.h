@@ -81,6 +81,7 @@ public:
     void FormCreate();
     void FormShow() override;
     void FormDestroy() override;
+    void FormDestroyStores() override;
     bool ResetDesk(bool Ask);
     void LoadSettings();
     void SaveSettings();

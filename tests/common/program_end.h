@@ -1,0 +1,42 @@
+// How a task program ends when the desktop ends it. One table of endings, each run in a child
+// process that runs the program's end driver (program_end_driver.cpp: the real main block and
+// windows) on a fresh home, next to the same scene ended by File > Exit on another fresh home.
+// The child must end as the row says, without a crash signal, and leave the four per-user stores
+// exactly as File > Exit leaves them.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bad_files.h"
+
+namespace qortest {
+
+struct ProgramEndRow {
+    std::string name;  // a test name
+    std::string scene; // the driver's scene: "idle", "question", "statement"
+    // Sent one after the other once the scene stands. None: the driver calls exit(1) from inside
+    // the running loop instead (or, with xServer, the X server goes away).
+    std::vector<int> signals = {};
+    bool hupIgnored = false; // SIGHUP ignored when the program starts, as under nohup
+    bool xServer = false;    // on a real X server (Xvfb), which is stopped under the program
+    // What the child ends by: this signal, or exit status 1 when 0.
+    int endsBy = 0;
+};
+
+// Test names say the row.
+inline void PrintTo(const ProgramEndRow& Row, std::ostream* Out) {
+    *Out << Row.name;
+}
+
+// Signals and exit() from inside the loop, on the offscreen platform.
+std::vector<ProgramEndRow> programEndRows();
+// The X server going away under the program; skipped without Xvfb.
+std::vector<ProgramEndRow> xServerGoneRows();
+
+// Runs one row with the driver of Program (its items are the places clicked).
+void checkProgramEnd(const std::string& Driver, const BadFileProgram& Program,
+                     const ProgramEndRow& Row);
+
+} // namespace qortest

@@ -5,6 +5,7 @@
 // exactly as File > Exit leaves them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,3 +41,15 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& Program,
                      const ProgramEndRow& Row);
 
 } // namespace qortest
+
+// The test suite Suite of one program (a BadFileProgram) with the driver QOR_END_DRIVER names:
+// every row of both tables.
+#define QOR_PROGRAM_END_TESTS(Suite, Program)                                                      \
+    class Suite : public ::testing::TestWithParam<qortest::ProgramEndRow> {};                      \
+    TEST_P(Suite, EndsAsFileExitDoes) {                                                            \
+        qortest::checkProgramEnd(QOR_END_DRIVER, Program, GetParam());                             \
+    }                                                                                              \
+    INSTANTIATE_TEST_SUITE_P(Table, Suite, ::testing::ValuesIn(qortest::programEndRows()),         \
+                             [](const auto& Info) { return Info.param.name; });                    \
+    INSTANTIATE_TEST_SUITE_P(Display, Suite, ::testing::ValuesIn(qortest::xServerGoneRows()),      \
+                             [](const auto& Info) { return Info.param.name; })

@@ -1,17 +1,4 @@
 // Kesta1 ended as a desktop ends programs: each ending leaves the stores that File > Exit leaves.
-#include <gtest/gtest.h>
-
 #include "common/program_end.h"
 
-using qortest::ProgramEndRow;
-
-class KestaEnd : public ::testing::TestWithParam<ProgramEndRow> {};
-
-TEST_P(KestaEnd, EndsAsFileExitDoes) {
-    qortest::checkProgramEnd(QOR_END_DRIVER, qortest::kesta1Program(), GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, KestaEnd, ::testing::ValuesIn(qortest::programEndRows()),
-                         [](const auto& Info) { return Info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Display, KestaEnd, ::testing::ValuesIn(qortest::xServerGoneRows()),
-                         [](const auto& Info) { return Info.param.name; });
+QOR_PROGRAM_END_TESTS(KestaEnd, qortest::kesta1Program());

@@ -109,10 +109,6 @@ bool TEndSignals::Requested() {
     return state().requested;
 }
 
-int TEndSignals::Signal() {
-    return state().first;
-}
-
 void TEndSignals::RaiseAgain() {
     restore();
     const int signal = state().first;

@@ -20,8 +20,6 @@ public:
     // Qt's nested loops entered from then on return at once. The main loop does not know it
     // (QCoreApplication::exec starts afresh), so whoever would enter it asks here first.
     static bool Requested();
-    // The first ending signal that came; 0 when none did.
-    static int Signal();
 
     // Once the work is written: gives the signals their earlier actions back and, when an ending
     // signal came, raises it again, so the process ends as that signal ends it. Returns when none

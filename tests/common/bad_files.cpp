@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 
 namespace qortest {
 
-namespace {
-
 std::unique_ptr<TIniNameValueTree> readOnly(const fs::path& p) {
     return std::make_unique<TIniNameValueTree>(p.string(), TIniNameValueTree::Access::ReadOnly);
 }
+
+namespace {
 
 void makeFifo(const fs::path& p) {
     fs::create_directories(p.parent_path());

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "stores/ini_name_value_tree.h"
 #include "stores/name_value_tree.h"
 #include "test_env.h"
 
@@ -81,6 +83,9 @@ std::vector<BadFileCase> badFileCases(const BadFileProgram& program);
 inline std::ostream& operator<<(std::ostream& os, const BadFileCase& c) {
     return os << c.name;
 }
+
+// A store on a file, for reading what a program wrote; it writes nothing back.
+std::unique_ptr<TIniNameValueTree> readOnly(const std::filesystem::path& p);
 
 // What every driver checks after the start: the event loop still serves.
 void expectResponsive();

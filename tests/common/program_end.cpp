@@ -10,14 +10,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-#include "stores/ini_name_value_tree.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -190,12 +188,6 @@ Stores readStores(const TempHome& Home, const BadFileProgram& P) {
     return out;
 }
 
-std::unique_ptr<TIniNameValueTree> readOnly(const TempHome& Home, const BadFileProgram& P,
-                                            const std::string& Ext) {
-    return std::make_unique<TIniNameValueTree>(P.data(Home, P.store(Ext)).string(),
-                                               TIniNameValueTree::Access::ReadOnly);
-}
-
 // One run of the driver on a fresh home: the scene, then Ending ("close" for File > Exit,
 // "exit1", or "wait" for the row's signals or the X server's end). Returns the stores it left;
 // Status gets how it ended.
@@ -222,8 +214,10 @@ Stores runDriver(const std::string& Driver, const BadFileProgram& P, const Progr
     }
     if (Ending == "wait") {
         if (readByte(child.fd)) {
-            if (!X) expectCaught(child.pid, Row.hupIgnored);
-            if (X) X->stop();
+            if (X)
+                X->stop();
+            else
+                expectCaught(child.pid, Row.hupIgnored);
             for (int s : Row.signals)
                 ::kill(child.pid, s);
         } else {
@@ -285,11 +279,15 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& P, const P
     std::optional<int> status;
     // What File > Exit leaves is the work, the settings and the counters of the run.
     const auto closedHolds = [&](const TempHome& Home) {
-        EXPECT_EQ(P.workCount(*readOnly(Home, P, "sav")), 2);
-        EXPECT_EQ(readOnly(Home, P, "sav")->ReadInteger("/etc/level", 0, 0), P.level);
-        EXPECT_TRUE(readOnly(Home, P, "set")->ReadBool("/help/showonstart/statement", false, 0));
+        const auto store = [&](const std::string& Ext) {
+            return readOnly(P.data(Home, P.store(Ext)));
+        };
+        const auto sav = store("sav");
+        EXPECT_EQ(P.workCount(*sav), 2);
+        EXPECT_EQ(sav->ReadInteger("/etc/level", 0, 0), P.level);
+        EXPECT_TRUE(store("set")->ReadBool("/help/showonstart/statement", false, 0));
         if (Row.scene != "statement") {
-            EXPECT_EQ(readOnly(Home, P, "stat")->ReadInteger("/help/usermanual", 0, 0), 1);
+            EXPECT_EQ(store("stat")->ReadInteger("/help/usermanual", 0, 0), 1);
         }
     };
     const Stores closed =

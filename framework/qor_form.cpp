@@ -75,7 +75,27 @@ void TQORForm::destroyOnce() {
 void TQORForm::abandon() {
     if (destroyed_) return;
     destroyed_ = true;
+    // The handler whose loop came up last would have gone on first. Nothing may leave an exit
+    // handler, and the remaining work still runs.
+    while (!owedStoreWork_.empty()) {
+        const std::function<void()> work = std::move(owedStoreWork_.back());
+        owedStoreWork_.pop_back();
+        try {
+            work();
+        } catch (...) {
+        }
+    }
     FormDestroyStores();
+}
+
+TQORForm::TOwedStoreWork::TOwedStoreWork(TQORForm& Form, std::function<void()> Work)
+    : form_(Form), depth_(Form.owedStoreWork_.size()) {
+    form_.owedStoreWork_.push_back(std::move(Work));
+}
+
+TQORForm::TOwedStoreWork::~TOwedStoreWork() {
+    // Gone already when abandon did it.
+    if (form_.owedStoreWork_.size() > depth_) form_.owedStoreWork_.resize(depth_);
 }
 
 bool TQORForm::event(QEvent* e) {

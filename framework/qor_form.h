@@ -4,8 +4,11 @@
 #include <QEvent>
 #include <QFont>
 #include <QMainWindow>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "stores/name_value_tree.h"
 
@@ -34,9 +37,26 @@ public:
     // runs when the program ends with its windows left standing (abandon).
     virtual void FormDestroyStores() {}
     // The program ends from inside its event loop (exit() there, as when the display went away)
-    // and no window may be destroyed any more: the destroy handler's store work runs, unless the
-    // destroy handler ran already, and the destroy handler never runs after it.
+    // and no window may be destroyed any more: the store work that handlers still owe runs, the
+    // innermost first, then the destroy handler's, unless the destroy handler ran already; the
+    // destroy handler never runs after it.
     void abandon();
+
+    // Store work that a handler does once a loop it enters returns (a box, a dialog, the
+    // solver's message pump). An exit() from inside that loop never comes back to the handler,
+    // so while the loop runs the work is owed, and abandon does it. Make one on the stack right
+    // before the call that runs the loop; it goes when the call returns.
+    class TOwedStoreWork {
+    public:
+        TOwedStoreWork(TQORForm& Form, std::function<void()> Work);
+        ~TOwedStoreWork();
+        TOwedStoreWork(const TOwedStoreWork&) = delete;
+        TOwedStoreWork& operator=(const TOwedStoreWork&) = delete;
+
+    private:
+        TQORForm& form_;
+        std::size_t depth_; // the owed work below this one
+    };
     // The first showing centres the window before it appears.
     void setVisible(bool Visible) override;
 
@@ -68,6 +88,7 @@ protected:
 private:
     bool centred_ = false;
     bool destroyed_ = false;
+    std::vector<std::function<void()>> owedStoreWork_; // the innermost last
 };
 
 // Message kinds of MessageDialog.

@@ -3,6 +3,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QtTest/qtestspontaneevent.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "shell/codepage.h"
@@ -16,12 +19,16 @@ public:
     ~TestForm() override { destroyOnce(); }
     void FormShow() override { ++shows; }
     void FormDestroy() override { ++(destroys ? *destroys : ownDestroys); }
+    void FormDestroyStores() override {
+        if (storeWork) storeWork->push_back("destroy handler's");
+    }
     void destroyAgain() { destroyOnce(); }
 
     int custom = 0;
     int shows = 0;
     int* destroys = nullptr;
     int ownDestroys = 0;
+    std::vector<std::string>* storeWork = nullptr;
     void EvaluateSolution(const TNameValueTree*, TNameValueTree*, std::string& Error) override {
         Error.clear();
     }
@@ -80,6 +87,28 @@ TEST(TQORForm, ShownWindowSitsCentredAtItsFixedSizeAndRunsItsHandlers) {
         EXPECT_EQ(destroys, 1);
     }
     EXPECT_EQ(destroys, 1); // the destroy handler ran once
+}
+
+TEST(TQORForm, AbandonDoesTheOwedStoreWorkInnermostFirstThenTheDestroyHandlersOnce) {
+    std::vector<std::string> done;
+    int destroys = 0;
+    {
+        TestForm form;
+        form.destroys = &destroys;
+        form.storeWork = &done;
+        {
+            // Its loop returned: the handler went on and did the work itself.
+            const TQORForm::TOwedStoreWork returned(form, [&] { done.push_back("returned"); });
+        }
+        const TQORForm::TOwedStoreWork outer(form, [&] { done.push_back("outer"); });
+        const TQORForm::TOwedStoreWork failing(form, [] { throw std::runtime_error("full"); });
+        const TQORForm::TOwedStoreWork inner(form, [&] { done.push_back("inner"); });
+        form.abandon();
+        form.abandon();
+        EXPECT_EQ(done, (std::vector<std::string>{"inner", "outer", "destroy handler's"}));
+    } // the owed work goes after abandon did it, and the destroy handler never runs after it
+    EXPECT_EQ(done.size(), 3u);
+    EXPECT_EQ(destroys, 0);
 }
 
 TEST(MessageDialog, KindsGiveTheirCaptionIconAndButtons) {

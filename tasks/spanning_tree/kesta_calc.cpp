@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
+#include <utility>
 
 #include "Climber_Thread.h"
 #include "kesta_files.h"
@@ -65,6 +66,10 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
             FPoints->CopyToForm(FCurPoints);
             const int32_t n = FPointCount;
             {
+                // An exit() from inside the solver's pump still stores what this calculation
+                // stores.
+                const TOwedStoreWork owed(
+                    *this, [this, n, CheckRecord] { storeFieldTree(n, CheckRecord); });
                 const CalculationScope calculation(*this);
                 BlackBox::SolvePoints(&FCurPoints[1], n, 2);
             }
@@ -79,7 +84,11 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
         FCurLength = length;
         FLocalization = GetTaskLocalization();
         showLength(lblCurrentLength, "/form/curLength", FCurLength);
-        if (FCurLength > 0 && FPointCount == MaxFieldPoints && CheckRecord) this->CheckRecord();
+        if (FCurLength > 0 && FPointCount == MaxFieldPoints && CheckRecord) {
+            // The record's box: the autosave below still comes when an exit() ends its loop.
+            const TOwedStoreWork owed(*this, [this] { SaveAutosave(); });
+            this->CheckRecord();
+        }
         if (FCurLength > 0) SaveAutosave();
     } else {
         solveBlocked(FRecordPoints, FRecordCount);
@@ -88,15 +97,24 @@ void TfrmKesta::Recalculate(bool ForField, bool CheckRecord) {
     closeIfRequested();
 }
 
-void TfrmKesta::CheckRecord() {
+void TfrmKesta::storeFieldTree(int32_t N, bool CheckRecord) {
+    // The program ends: nothing is pumped any more.
+    const BlackBox::TMessagePump pump = std::exchange(BlackBox::MessagePump, nullptr);
+    BlackBox::SolvePoints(&FCurPoints[1], N, 2);
+    BlackBox::MessagePump = pump;
+    FCurLength = BlackBox::ResultLength;
+    if (FCurLength > 0 && N == MaxFieldPoints && CheckRecord) takeRecord();
+    if (FCurLength > 0) SaveAutosave();
+}
+
+TfrmKesta::TRecordTaken TfrmKesta::takeRecord() {
     FLocalization = GetTaskLocalization();
     TNameValueTree* S = GetRecordStore();
-    if (!S) return;
+    if (!S) return TRecordTaken::NoStore;
     const TPointSet stored = ReadPointSet(*S, MaxFieldPoints);
     const TRecordDecision decision =
         DecideRecord(*S, stored, MaxFieldPoints, FCurLength, BestLength);
-    lblRecord->setEnabled(true);
-    if (!decision.Write) return;
+    if (!decision.Write) return TRecordTaken::Kept;
 
     if (decision.KeepOld)
         if (auto* ini = dynamic_cast<TIniNameValueTree*>(S)) ini->KeepFileOnNextWrite();
@@ -111,7 +129,16 @@ void TfrmKesta::CheckRecord() {
             [this](TNameValueTree& Store) { WritePointSet(Store, curPoints(), FCurLength); },
             certificate, UiReady) == TRecordWrite::TellNotStored;
     BestLength = FCurLength;
+    return failed ? TRecordTaken::TellNotStored : TRecordTaken::Taken;
+}
+
+void TfrmKesta::CheckRecord() {
+    const TRecordTaken taken = takeRecord();
+    if (taken == TRecordTaken::NoStore) return;
+    lblRecord->setEnabled(true);
+    if (taken == TRecordTaken::Kept) return;
     showLength(lblRecord, "/form/record", FCurLength);
+    const bool failed = taken == TRecordTaken::TellNotStored;
     if (UiReady)
         messageBox(failed ? "/messages/savingFailed" : "/messages/newRecord",
                    shell::MB_OK | (failed ? shell::MB_ICONERROR : shell::MB_ICONINFORMATION));

@@ -161,6 +161,15 @@ private:
     }
     // Holds back input while the solver pumps messages.
     void solveBlocked(const TPointArray& Points, int32_t N);
+    // The store work of a calculation for the field of FCurPoints' first N entries, without a
+    // window: the record (and its certificate) and the autosave as the finished calculation
+    // leaves them, for an exit() from inside the solver's pump.
+    void storeFieldTree(int32_t N, bool CheckRecord);
+    // The part of CheckRecord that decides and writes the record store; the window's part (the
+    // label, the box) follows from the answer. TellNotStored: taken, but the store could not
+    // be written and the player is to hear of it.
+    enum class TRecordTaken { NoStore, Kept, Taken, TellNotStored };
+    TRecordTaken takeRecord();
     void hideMarkers();
     void wipeTree();
     void eraseCursor();

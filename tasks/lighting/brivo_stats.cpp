@@ -109,7 +109,12 @@ void TfrmBrivo::btLoadClick() {
     if (!MessageDialog(lookup(FLocalization, "dialogs/clear"), mkConfirmation)) return;
     std::unique_ptr<TNameValueTree> store = LoadDialogStore();
     if (!store) return;
-    LoadSolution(store.get());
+    {
+        // A new record that cannot be stored is told in a box while the lights load: the
+        // autosave below still gets them when an exit() ends the box's loop.
+        const TOwedStoreWork owed(*this, [this] { SaveSolution(FAutosaveStore); });
+        LoadSolution(store.get());
+    }
     store.reset();
     UpdateStats(true);
 }
@@ -118,7 +123,12 @@ void TfrmBrivo::btSaveClick() {
     std::unique_ptr<TNameValueTree> store = SaveDialogStore();
     if (!store) return;
     SaveSolution(store.get());
-    if (!store->Flush()) MessageDialog(lookup(FLocalization, "dialogs/savingFailed"), mkError);
+    if (!store->Flush()) {
+        // The store writes its file once more as it goes, also when an exit() ends the box's
+        // loop.
+        const TOwedStoreWork owed(*this, [&store] { store.reset(); });
+        MessageDialog(lookup(FLocalization, "dialogs/savingFailed"), mkError);
+    }
 }
 
 void TfrmBrivo::btShowRecordClick() {

@@ -679,8 +679,15 @@ fs::path BadFileProgram::data(const TempHome& home, const std::string& file) con
 }
 
 std::string BadFileProgram::workText(std::size_t count) const {
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (std::size_t i = 0; i < count; ++i)
+        places.push_back(items[i % items.size()]);
+    return workText(places);
+}
+
+std::string BadFileProgram::workText(const std::vector<std::pair<int32_t, int32_t>>& places) const {
     std::string text = isKesta() ? "[/points/]\r\ncount=" : "[/]\r\nvertices=";
-    text += std::to_string(count);
+    text += std::to_string(places.size());
     text += "\r\n";
     const auto entry = [&text](const char* key, std::size_t index, int32_t value) {
         text += key;
@@ -692,8 +699,8 @@ std::string BadFileProgram::workText(std::size_t count) const {
         text += std::to_string(value);
         text += "\r\n";
     };
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto [x, y] = items[i % items.size()];
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const auto [x, y] = places[i];
         const std::size_t index = isKesta() ? i + 1 : i;
         entry(isKesta() ? "x_pos" : "x", index, x);
         entry(isKesta() ? "y_pos" : "y", index, y);

@@ -50,6 +50,8 @@ struct BadFileProgram {
     // `count` items (the two above, again and again) as the program stores its work (point set
     // or light set): the store text of their section, and the same written into a store.
     std::string workText(std::size_t count) const;
+    // The same for the places given, in their order.
+    std::string workText(const std::vector<std::pair<int32_t, int32_t>>& places) const;
     void writeWork(TNameValueTree& store, std::size_t count) const;
     // How many items a store says it holds; -1 when it says nothing readable.
     int32_t workCount(const TNameValueTree& store) const;

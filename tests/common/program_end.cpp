@@ -177,31 +177,57 @@ void expectCaught(pid_t Pid, bool HupIgnored) {
     }
 }
 
-using Stores = std::map<std::string, std::optional<std::string>>;
+// What a run left: the four stores by extension, and every file under the documents folder
+// by its path there.
+struct Files {
+    std::map<std::string, std::optional<std::string>> stores;
+    std::map<std::string, std::string> documents;
+};
 
-Stores readStores(const TempHome& Home, const BadFileProgram& P) {
-    Stores out;
+Files readFiles(const TempHome& Home, const BadFileProgram& P) {
+    Files out;
     for (const char* ext : kStores) {
         const fs::path file = P.data(Home, P.store(ext));
-        out[ext] = fs::exists(file) ? std::optional(readFile(file)) : std::nullopt;
+        out.stores[ext] = fs::exists(file) ? std::optional(readFile(file)) : std::nullopt;
     }
+    if (fs::exists(Home.documents()))
+        for (const auto& entry : fs::recursive_directory_iterator(Home.documents()))
+            if (entry.is_regular_file())
+                out.documents[fs::relative(entry.path(), Home.documents()).string()] =
+                    readFile(entry.path());
     return out;
 }
 
+// The solution file that the scenes save and load, in the folder the file dialogs start in.
+fs::path solutionFile(const TempHome& Home, const BadFileProgram& P) {
+    return Home.documents() / P.edition() / P.task / ("end.qor-" + P.task);
+}
+
+// How many items the scene's work holds.
+std::size_t workOf(const BadFileProgram& P, const ProgramEndRow& Row) {
+    if (!Row.loads.empty()) return Row.loads.size();
+    return Row.places.empty() ? P.items.size() : Row.places.size();
+}
+
 // One run of the driver on a fresh home: the scene, then Ending ("close" for File > Exit,
-// "exit1", or "wait" for the row's signals or the X server's end). Returns the stores it left;
+// "exit1", or "wait" for the row's signals or the X server's end). Returns the files it left;
 // Status gets how it ended.
-Stores runDriver(const std::string& Driver, const BadFileProgram& P, const ProgramEndRow& Row,
-                 const std::string& Ending, XServer* X, std::optional<int>& Status,
-                 const std::function<void(const TempHome&)>& Inspect = {}) {
+Files runDriver(const std::string& Driver, const BadFileProgram& P, const ProgramEndRow& Row,
+                const std::string& Ending, XServer* X, std::optional<int>& Status,
+                const std::function<void(const TempHome&)>& Inspect = {}) {
     TempHome home;
     home.copyLoc({P.commonTexts(), P.taskTexts()});
     // The statement stands at the first start, before anything can be placed: the work of an
     // earlier run is there instead.
     if (Row.scene == "statement") home.writeFile(P.data(home, P.store("sav")), P.workText(2));
+    if (!Row.loads.empty()) home.writeFile(solutionFile(home, P), P.workText(Row.loads));
 
     std::vector<std::string> argv = {Driver, Row.scene, Ending};
-    for (const auto& [x, y] : P.items) {
+    const auto places =
+        Row.places.empty()
+            ? std::vector<std::pair<int32_t, int32_t>>(P.items.begin(), P.items.end())
+            : Row.places;
+    for (const auto& [x, y] : places) {
         argv.push_back(std::to_string(x));
         argv.push_back(std::to_string(y));
     }
@@ -227,7 +253,7 @@ Stores runDriver(const std::string& Driver, const BadFileProgram& P, const Progr
     ::close(child.fd);
     Status = waitEnd(child.pid);
     if (Inspect) Inspect(home);
-    return readStores(home, P);
+    return readFiles(home, P);
 }
 
 } // namespace
@@ -283,23 +309,29 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& P, const P
             return readOnly(P.data(Home, P.store(Ext)));
         };
         const auto sav = store("sav");
-        EXPECT_EQ(P.workCount(*sav), 2);
+        const auto work = int32_t(workOf(P, Row));
+        EXPECT_EQ(P.workCount(*sav), work);
+        if (Row.record) {
+            EXPECT_EQ(P.workCount(*store("rec")), work);
+        }
+        if (Row.saves) {
+            EXPECT_EQ(P.workCount(*readOnly(solutionFile(Home, P))), work);
+        }
         EXPECT_EQ(sav->ReadInteger("/etc/level", 0, 0), P.level);
         EXPECT_TRUE(store("set")->ReadBool("/help/showonstart/statement", false, 0));
         if (Row.scene != "statement") {
             EXPECT_EQ(store("stat")->ReadInteger("/help/usermanual", 0, 0), 1);
         }
     };
-    const Stores closed =
-        runDriver(Driver, P, Row, "close", x ? &*x : nullptr, status, closedHolds);
+    const Files closed = runDriver(Driver, P, Row, "close", x ? &*x : nullptr, status, closedHolds);
     ASSERT_TRUE(status) << "File > Exit did not end the program";
     ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "File > Exit ended with " << describe(*status);
     for (const char* ext : kStores)
-        ASSERT_TRUE(closed.at(ext)) << P.store(ext) << " missing after File > Exit";
+        ASSERT_TRUE(closed.stores.at(ext)) << P.store(ext) << " missing after File > Exit";
 
     const std::string ending = Row.signals.empty() && !Row.xServer ? "exit1" : "wait";
-    const Stores ended = runDriver(Driver, P, Row, ending, x ? &*x : nullptr, status);
+    const Files ended = runDriver(Driver, P, Row, ending, x ? &*x : nullptr, status);
     ASSERT_TRUE(status) << Row.name << ": the program did not end";
     if (Row.endsBy != 0) {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == Row.endsBy)
@@ -309,9 +341,11 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& P, const P
             << Row.name << " ended with " << describe(*status);
     }
     for (const char* ext : kStores) {
-        ASSERT_TRUE(ended.at(ext)) << Row.name << ": no " << P.store(ext);
-        EXPECT_EQ(*ended.at(ext), *closed.at(ext)) << Row.name << ": " << P.store(ext);
+        ASSERT_TRUE(ended.stores.at(ext)) << Row.name << ": no " << P.store(ext);
+        EXPECT_EQ(*ended.stores.at(ext), *closed.stores.at(ext))
+            << Row.name << ": " << P.store(ext);
     }
+    EXPECT_EQ(ended.documents, closed.documents) << Row.name << ": the solution files";
 }
 
 } // namespace qortest

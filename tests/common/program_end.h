@@ -5,9 +5,11 @@
 // exactly as File > Exit leaves them.
 #pragma once
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bad_files.h"
@@ -15,8 +17,14 @@
 namespace qortest {
 
 struct ProgramEndRow {
-    std::string name;  // a test name
-    std::string scene; // the driver's scene: "idle", "question", "statement"
+    std::string name; // a test name
+    // The driver's scene: "idle", "question", "statement", or one of a program's own boxes:
+    // Kesta1's "record" (the last of the places makes a new record, whose box stays up) and
+    // "pump" (the same, but the exit(1) comes from inside the solver's pump of that point's
+    // calculation); the lighting programs' "saveFailed" (Save into a solution file whose
+    // writes fail, whose box stays up) and "loadRecord" (Load of a solution that is a new
+    // record whose store writes fail, whose box stays up).
+    std::string scene;
     // Sent one after the other once the scene stands. None: the driver calls exit(1) from inside
     // the running loop instead (or, with xServer, the X server goes away).
     std::vector<int> signals = {};
@@ -24,6 +32,12 @@ struct ProgramEndRow {
     bool xServer = false;    // on a real X server (Xvfb), which is stopped under the program
     // What the child ends by: this signal, or exit status 1 when 0.
     int endsBy = 0;
+    // The places the scene clicks; the program's two items when empty.
+    std::vector<std::pair<int32_t, int32_t>> places = {};
+    // The work of the solution file that the scene loads; none when empty.
+    std::vector<std::pair<int32_t, int32_t>> loads = {};
+    bool record = false; // the work ends as the record too
+    bool saves = false;  // the work ends in a solution file too
 };
 
 // Test names say the row.
@@ -43,8 +57,8 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& Program,
 } // namespace qortest
 
 // The test suite Suite of one program (a BadFileProgram) with the driver QOR_END_DRIVER names:
-// every row of both tables.
-#define QOR_PROGRAM_END_TESTS(Suite, Program)                                                      \
+// every row of both tables, and OwnRows (rows of the program's own boxes).
+#define QOR_PROGRAM_END_TESTS(Suite, Program, OwnRows)                                             \
     class Suite : public ::testing::TestWithParam<qortest::ProgramEndRow> {};                      \
     TEST_P(Suite, EndsAsFileExitDoes) {                                                            \
         qortest::checkProgramEnd(QOR_END_DRIVER, Program, GetParam());                             \
@@ -52,4 +66,6 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& Program,
     INSTANTIATE_TEST_SUITE_P(Table, Suite, ::testing::ValuesIn(qortest::programEndRows()),         \
                              [](const auto& Info) { return Info.param.name; });                    \
     INSTANTIATE_TEST_SUITE_P(Display, Suite, ::testing::ValuesIn(qortest::xServerGoneRows()),      \
+                             [](const auto& Info) { return Info.param.name; });                    \
+    INSTANTIATE_TEST_SUITE_P(Boxes, Suite, ::testing::ValuesIn(OwnRows),                           \
                              [](const auto& Info) { return Info.param.name; })

@@ -1,29 +1,47 @@
 // A task program as a player runs it, for the tests of how it ends: its own main block with
 // the real windows, boxes and dialogs (no seam), driven from inside.
 //
-//   driver SCENE ENDING X1 Y1 X2 Y2
+//   driver SCENE ENDING X1 Y1 [X2 Y2 ...]
 //
-// SCENE "idle": the statement of the first start is closed, two items are placed by the mouse
-// at (X1, Y1) and (X2, Y2) (Kesta1: grid nodes in pixels; the lighting programs: lattice
-// points), the user manual is opened and closed (a usage counter), and the window waits.
-// "question": the same, then Clear's question comes up and stays. "statement": the statement
-// of the first start stays up. Once the scene stands: ENDING "wait" writes one byte to
-// descriptor 3 and waits for its end from outside (a signal, the X server gone); "exit1" calls
-// exit(1) from inside the running loop, as Qt does when the display connection breaks;
-// "close" closes what is up (the question as with its close box, so No) and takes File > Exit.
+// Every SCENE but "statement" first closes the statement of the first start, opens and closes
+// the user manual (a usage counter) and places items by the mouse at (X1, Y1) and so on
+// (Kesta1: grid nodes in pixels; the lighting programs: lattice points). Then:
+//   "idle": the window waits.
+//   "question": Clear's question comes up and stays.
+//   "record" (Kesta1): the last point made a new record; its box stays up.
+//   "pump" (Kesta1): as "record", but ENDING "exit1" comes from inside the solver's message
+//     pump of the last point's calculation, before the record is known.
+//   "saveFailed": Save, into the file "end" of the dialog's folder, whose writes fail; the
+//     failure's box stays up (the writes work again from then on).
+//   "loadRecord": Load, answering Yes to the question, of the file "end", whose lights are a
+//     new record; the record's writes fail, and the failure's box stays up.
+// "statement": the statement of the first start stays up.
+// Once the scene stands: ENDING "wait" writes one byte to descriptor 3 and waits for its end
+// from outside (a signal, the X server gone); "exit1" calls exit(1) from inside the running
+// loop, as Qt does when the display connection breaks; "close" closes what is up (the question
+// as with its close box, so No) and takes File > Exit.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "app/application.h"
 #include "help/help_window.h"
+#include "stores/store_file.h"
+
+namespace {
+void standing(QWidget* Up);
+} // namespace
 
 #if defined(QOR_END_KESTA1)
 #include "spanning_tree/kesta_program.h"
@@ -42,6 +60,19 @@ static QAbstractButton* clearButton(TForm& W) {
 static int runProgram(const std::function<int(TForm&)>& Loop) {
     return RunKesta1(Loop);
 }
+static const char* const solutionName = "end.qor-kesta";
+static TForm* pumped = nullptr;
+static int32_t pumpedAt = 0;
+// The solver's pump, which ends the program once the field holds the last point.
+static void endingPump() {
+    qor::Application::ProcessMessages();
+    if (pumped && pumped->FPointCount == pumpedAt) standing(nullptr);
+}
+static void armPump(TForm& W, int32_t Points) {
+    pumped = &W;
+    pumpedAt = Points;
+    BlackBox::MessagePump = &endingPump;
+}
 #elif defined(QOR_END_BRIVO1)
 #include "lighting/BrivoForm.h"
 #include "lighting/brivo_program.h"
@@ -58,6 +89,8 @@ static QAbstractButton* clearButton(TForm& W) {
 static int runProgram(const std::function<int(TForm&)>& Loop) {
     return RunBrivo(Variant1, Loop);
 }
+static const char* const solutionName = "end.qor-Brivo";
+static void armPump(TForm&, int32_t) {}
 #else
 #error "QOR_END_KESTA1 or QOR_END_BRIVO1"
 #endif
@@ -65,7 +98,7 @@ static int runProgram(const std::function<int(TForm&)>& Loop) {
 namespace {
 
 std::string scene, ending;
-int items[4] = {};
+std::vector<std::pair<int, int>> items;
 TForm* window = nullptr;
 bool stood = false;
 
@@ -100,7 +133,17 @@ void watchModals() {
             standing(up);
         else
             up->close();
-    } else if (qobject_cast<QMessageBox*>(up) && scene == "question") {
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(up)) {
+        // Every write fails from the choice of the file until the box that tells of it.
+        storefile::injectedFaults().temporaryFile = ENOSPC;
+        dialog->selectFile(solutionName);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own, through the base
+    } else if (auto* box = qobject_cast<QMessageBox*>(up)) {
+        if (scene == "loadRecord" && box->button(QMessageBox::Yes)) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        storefile::injectedFaults() = {};
         standing(up);
     }
 }
@@ -115,17 +158,23 @@ void click(TForm& W, int X, int Y) {
 
 int loop(TForm& W) {
     window = &W;
+    if (scene == "pump" && ending == "exit1") armPump(W, int32_t(items.size()));
     QCoreApplication::processEvents();
     if (scene == "statement") {
         // The statement was closed for File > Exit; a signal or an exit() came before this.
         if (ending == "close") fileExit();
     } else {
-        click(W, items[0], items[1]);
-        click(W, items[2], items[3]);
         W.N9->trigger(); // closed by the watch
+        for (const auto& [x, y] : items)
+            click(W, x, y);
         if (scene == "question") {
             QTimer::singleShot(0, [&W] { clearButton(W)->click(); });
+        } else if (scene == "saveFailed") {
+            QTimer::singleShot(0, [&W] { W.N5->trigger(); });
+        } else if (scene == "loadRecord") {
+            QTimer::singleShot(0, [&W] { W.N4->trigger(); });
         } else {
+            // A record's box stood already.
             QTimer::singleShot(0, [] { standing(nullptr); });
         }
     }
@@ -137,11 +186,11 @@ int loop(TForm& W) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) return 2;
+    if (argc < 5 || argc % 2 == 0) return 2;
     scene = argv[1];
     ending = argv[2];
-    for (int i = 0; i < 4; ++i)
-        items[i] = std::atoi(argv[3 + i]);
+    for (int i = 3; i + 1 < argc; i += 2)
+        items.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
     qor::Application app(argc, argv);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [] { watchModals(); });

@@ -19,6 +19,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // By default the signal ends the program in the middle of a store's write, leaving its
     // temporary file; ignored, the write fails, the store answers false and the old file stays.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A write to the display's connection once its server is gone would end the program by
+    // SIGPIPE before anything is written back; ignored, the write fails, Qt sees the broken
+    // connection and ends the program its own way, through the write-back.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 Application::~Application() = default;

@@ -15,7 +15,8 @@ class Application : public QApplication {
 public:
     // Also maps the fonts our layouts and texts name to installed ones of like metrics, loads
     // Qt's own texts (dialog buttons and labels) in the user's language, and lets a write that
-    // meets the file-size limit fail instead of ending the program.
+    // meets the file-size limit, or goes to a peer that is gone (the display's server), fail
+    // instead of ending the program.
     Application(int& argc, char** argv);
     ~Application() override;
 

@@ -5,9 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "app/application.h"
 #include "shell/uiseam.h"
@@ -114,9 +117,19 @@ TEST(Application, QtsOwnTextsFollowTheUsersLanguage) {
     app->installQtTranslator(QLocale());
 }
 
-// Set at start: a write that meets the file-size limit fails and the program goes on.
-TEST(Application, TheFileSizeSignalIsIgnored) {
-    struct sigaction now {};
-    ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
-    EXPECT_EQ(now.sa_handler, SIG_IGN);
+// Set at start: a write that meets the file-size limit, or whose reader is gone (the X
+// server's connection), fails and the program goes on.
+TEST(Application, TheFileSizeAndBrokenPipeSignalsAreIgnored) {
+    for (int signal : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << strsignal(signal);
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    errno = 0;
+    EXPECT_EQ(::write(fds[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(fds[1]);
 }

@@ -203,10 +203,16 @@ fs::path solutionFile(const TempHome& Home, const BadFileProgram& P) {
     return Home.documents() / P.edition() / P.task / ("end.qor-" + P.task);
 }
 
+// The places the scene clicks.
+std::vector<std::pair<int32_t, int32_t>> placesOf(const BadFileProgram& P,
+                                                  const ProgramEndRow& Row) {
+    if (!Row.places.empty()) return Row.places;
+    return {P.items.begin(), P.items.end()};
+}
+
 // How many items the scene's work holds.
 std::size_t workOf(const BadFileProgram& P, const ProgramEndRow& Row) {
-    if (!Row.loads.empty()) return Row.loads.size();
-    return Row.places.empty() ? P.items.size() : Row.places.size();
+    return Row.loads.empty() ? placesOf(P, Row).size() : Row.loads.size();
 }
 
 // One run of the driver on a fresh home: the scene, then Ending ("close" for File > Exit,
@@ -223,11 +229,7 @@ Files runDriver(const std::string& Driver, const BadFileProgram& P, const Progra
     if (!Row.loads.empty()) home.writeFile(solutionFile(home, P), P.workText(Row.loads));
 
     std::vector<std::string> argv = {Driver, Row.scene, Ending};
-    const auto places =
-        Row.places.empty()
-            ? std::vector<std::pair<int32_t, int32_t>>(P.items.begin(), P.items.end())
-            : Row.places;
-    for (const auto& [x, y] : places) {
+    for (const auto& [x, y] : placesOf(P, Row)) {
         argv.push_back(std::to_string(x));
         argv.push_back(std::to_string(y));
     }

@@ -16,12 +16,14 @@ static void initLightingResources() {
 namespace {
 
 // The hint button reports press and release of any mouse button, and still works as a button.
+// Qt hands a disabled button's events to its filters too: a disabled one reports none.
 class HintButtonFilter : public QObject {
 public:
     explicit HintButtonFilter(TfrmBrivo* Form) : QObject(Form), form_(Form) {}
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (!static_cast<QWidget*>(Watched)->isEnabled()) return false;
         const QEvent::Type t = Event->type();
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
             t != QEvent::MouseButtonDblClick)

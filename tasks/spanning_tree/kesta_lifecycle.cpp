@@ -35,13 +35,18 @@ static void initKestaResources() {
 
 namespace {
 
-// Mouse events of the record label: its link look and its click.
+// Mouse events of the record label: its link look and its click. Qt hands a disabled label's
+// events to its filters too, and the grey label (no record yet) must take none of them.
 class RecordLabelFilter : public QObject {
 public:
     explicit RecordLabelFilter(TfrmKesta* form) : QObject(form), form_(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!static_cast<QWidget*>(watched)->isEnabled()) {
+            pressed_ = false;
+            return false;
+        }
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;

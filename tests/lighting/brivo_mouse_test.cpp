@@ -445,6 +445,21 @@ TEST_P(BrivoHintTest, AllLitDrawsNothing) {
     releaseHint();
 }
 
+// Its press and release reach the window through a filter, which Qt serves while the button is
+// disabled too.
+TEST_P(BrivoHintTest, ADisabledButtonShowsNoHint) {
+    TfrmBrivo& f = startWith({pos(Spot::FreeB)}); // one light leaves dark floor
+    f.btHint->setEnabled(false);
+    holdHint();
+    EXPECT_EQ(drawnPixels(*f.FOverlayLayer->Bitmap()), 0);
+    releaseHint();
+    f.btHint->setEnabled(true);
+    holdHint();
+    EXPECT_GT(drawnPixels(*f.FOverlayLayer->Bitmap()), 0);
+    releaseHint();
+    EXPECT_EQ(drawnPixels(*f.FOverlayLayer->Bitmap()), 0);
+}
+
 TEST_P(BrivoHintTest, DarkCellIsBlackWithItsOutline) {
     const TLightPos cellAt = pos(Spot::FreeA); // the cell to its lower right is floor
     TfrmBrivo& f = startWith({pos(Spot::FreeB)});

@@ -1,9 +1,11 @@
 // The running window driven with the mouse: editing, record, files, autosave, settings, texts.
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <functional>
 
 #include "app/application.h"
 #include "kesta_fixture.h"
@@ -409,4 +411,58 @@ TEST_F(KestaTest, RecordLabelLooksLikeALink) {
     form->lblRecordMouseLeave();
     EXPECT_FALSE(l->font().underline());
     EXPECT_EQ(colour(), 0xFF0066CCu);
+}
+
+TEST_F(KestaTest, TheGreyRecordLabelTakesNoMouseEventsAndTheEnabledOneDoes) {
+    start();
+    click(26, 26);
+    click(91, 91);
+    QLabel* l = form->lblRecord;
+    ASSERT_FALSE(l->isEnabled()); // no record yet
+    const std::string sav = qortest::readFile(dataFile("kesta.sav"));
+    auto colour = [&] { return l->palette().color(QPalette::Active, QPalette::WindowText).rgb(); };
+    const QPoint at = l->rect().center();
+    // Each reaches the label through the application, as the window system's events do; the
+    // label must not change at any step.
+    using Step = std::function<void()>;
+    const Step move = [&] { QTest::mouseMove(l, at); };
+    const Step press = [&] { QTest::mousePress(l, Qt::LeftButton, Qt::NoModifier, at); };
+    const Step release = [&] { QTest::mouseRelease(l, Qt::LeftButton, Qt::NoModifier, at); };
+    const Step leave = [&] {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(l, &e);
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
+        {"press, release", {press, release}},
+        {"move, press, move, release", {move, press, move, release}},
+        {"press, leave, release", {press, leave, release}},
+    };
+    for (const auto& [name, steps] : sequences) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            steps[i]();
+            EXPECT_FALSE(l->font().underline()) << name << ", step " << i;
+            EXPECT_EQ(colour(), 0xFF0066CCu) << name << ", step " << i;
+        }
+        EXPECT_TRUE(uiseam::shown(uiseam::Kind::MessageBox).empty()) << name;
+        EXPECT_EQ(form->FPoints->Count(), 2) << name;
+        EXPECT_EQ(qortest::readFile(dataFile("kesta.sav")), sav) << name;
+    }
+
+    // With a record the label is a link: a press underlines it in red, a click asks.
+    click(26, 26, Qt::RightButton);
+    click(91, 91, Qt::RightButton);
+    placePoints(spread19());
+    form->Recalculate(true, true);
+    ASSERT_TRUE(l->isEnabled());
+    const std::size_t boxes = uiseam::shown(uiseam::Kind::MessageBox).size(); // the record's
+    QTest::mousePress(l, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(l->font().underline());
+    EXPECT_EQ(colour(), 0xFFFF0000u);
+    script.button(shell::IDNO);
+    QTest::mouseRelease(l, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(l->font().underline());
+    ASSERT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), boxes + 1);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).back().text,
+              cp("На поле есть точки. Они будут удалены. Продолжить?"));
+    EXPECT_EQ(form->FPoints->Count(), 19);
 }

@@ -23,8 +23,14 @@ void TfrmKesta::SaveSolution() {
     if (!store) return;
     FPoints->CopyToForm(FCurPoints);
     WritePointSet(*store, curPoints(), FCurLength);
-    store->Flush();
-    store.reset(); // writes the file once more
+    // The store writes the file once more as it goes; after a failed Flush that write is made
+    // here, where its result is seen. A failed write leaves an old file of the name as it was.
+    const bool written = store->Flush() || store->Flush();
+    store.reset();
+    if (!written) {
+        messageBox("/messages/solutionNotSaved", shell::MB_OK | shell::MB_ICONERROR);
+        return;
+    }
     shell::MessageBeep(shell::MB_ICONINFORMATION);
 }
 

@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <cerrno>
 #include <functional>
 
 #include "app/application.h"
 #include "kesta_fixture.h"
 #include "spanning_tree/kesta_program.h"
+#include "stores/store_file.h"
 
 namespace {
 std::string cp(const char* utf8) {
@@ -203,6 +205,62 @@ TEST_F(KestaTest, SaveAndLoadThroughTheDialogs) {
     EXPECT_EQ(f.ReadInteger("points/count", 0, 0), 1);
     EXPECT_EQ(f.ReadInteger("points/x_pos", 0, 1), 429);
     EXPECT_EQ(f.ReadInteger("points/x_pos", 0, 3), 91);
+}
+
+// A save whose file is not written says so in an error box, with no beep; an old file of the
+// name stays as it was. Root writes anywhere, so the full disk and the folder that takes no new
+// file are the store's injected faults.
+TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
+    const storefile::InjectedFaultsReset faultsEnd;
+    start();
+    click(26, 26);
+    click(91, 91);
+    const std::string old = "[/points/]\r\ncount=1\r\nx_pos#1=13\r\ny_pos#1=13\r\n\r\n";
+    struct Case {
+        const char* name;
+        bool oldFile;
+        storefile::InjectedFaults faults;
+        bool written;
+    };
+    const Case cases[] = {
+        {"full disk, new file", false, {.temporaryFile = ENOSPC}, false},
+        {"folder takes no new file, new file", false, {.temporaryFile = EACCES}, false},
+        {"full disk, old file", true, {.temporaryFile = ENOSPC}, false},
+        {"folder takes no new file, full disk, old file", true, {EACCES, ENOSPC}, false},
+        {"folder takes no new file, old file rewritten in place", true, {EACCES}, true},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const auto file = home.cwd() / ("save" + std::to_string(++i) + ".qor-kesta");
+        if (c.oldFile) home.writeFile(file.filename(), old);
+        const std::size_t boxes = uiseam::shown(uiseam::Kind::MessageBox).size();
+        const std::size_t beeps = uiseam::shown(uiseam::Kind::Beep).size();
+        storefile::injectedFaults() = c.faults;
+        script.file(file.string());
+        QTest::mouseClick(form->btnSave, Qt::LeftButton);
+        storefile::injectedFaults() = {};
+        const auto shownBoxes = uiseam::shown(uiseam::Kind::MessageBox);
+        if (c.written) {
+            EXPECT_EQ(shownBoxes.size(), boxes) << c.name;
+            EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps + 1) << c.name;
+            EXPECT_EQ(TIniNameValueTree(file.string(), TIniNameValueTree::Access::ReadOnly)
+                          .ReadInteger("points/count", 0, 0),
+                      2)
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps) << c.name;
+        ASSERT_EQ(shownBoxes.size(), boxes + 1) << c.name;
+        EXPECT_EQ(shownBoxes.back().text, cp("Не удалось сохранить файл решения.")) << c.name;
+        EXPECT_EQ(shownBoxes.back().caption, cp("Кеста — самое длинное минимальное дерево"))
+            << c.name;
+        EXPECT_EQ(shownBoxes.back().flags, shell::MB_OK | shell::MB_ICONERROR) << c.name;
+        if (c.oldFile) {
+            EXPECT_EQ(qortest::readFile(file), old) << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        }
+    }
 }
 
 TEST_F(KestaTest, AutosaveIsRestoredAtTheNextStartAndClearingEmptiesIt) {

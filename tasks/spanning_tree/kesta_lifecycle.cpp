@@ -288,7 +288,7 @@ void TfrmKesta::FormDestroy() {
 }
 
 void TfrmKesta::FormDestroyStores() {
-    SaveSettings();
+    if (FSettingsLoaded) SaveSettings();
 }
 
 bool TfrmKesta::ResetDesk(bool Ask) {
@@ -386,6 +386,7 @@ void TfrmKesta::LoadSettings() {
     }
     chkAuto->setChecked(a);
     chkClimber->setChecked(c);
+    FSettingsLoaded = true;
     setReCalcEnabled(!chkAuto->isChecked());
     ShowStatement(false);
 }

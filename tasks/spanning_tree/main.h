@@ -195,6 +195,9 @@ private:
     QObject* FBlocker = nullptr;      // children of the window; the blocker is installed
     QObject* FRecordFilter = nullptr; // during calculations (the solver's pump runs events)
     bool FCloseRequested = false;
+    // The check boxes show the stored settings: until then the window's end writes none, so an
+    // end in the middle of the start keeps the player's.
+    bool FSettingsLoaded = false;
 };
 
 // Unit variables.

@@ -210,6 +210,11 @@ std::vector<std::pair<int32_t, int32_t>> placesOf(const BadFileProgram& P,
     return {P.items.begin(), P.items.end()};
 }
 
+// The scenes that place nothing: the work of an earlier run is there instead.
+bool placesNothing(const ProgramEndRow& Row) {
+    return Row.scene == "statement" || Row.scene == "startPump";
+}
+
 // How many items the scene's work holds.
 std::size_t workOf(const BadFileProgram& P, const ProgramEndRow& Row) {
     return Row.loads.empty() ? placesOf(P, Row).size() : Row.loads.size();
@@ -223,9 +228,8 @@ Files runDriver(const std::string& Driver, const BadFileProgram& P, const Progra
                 const std::function<void(const TempHome&)>& Inspect = {}) {
     TempHome home;
     home.copyLoc({P.commonTexts(), P.taskTexts()});
-    // The statement stands at the first start, before anything can be placed: the work of an
-    // earlier run is there instead.
-    if (Row.scene == "statement") home.writeFile(P.data(home, P.store("sav")), P.workText(2));
+    if (placesNothing(Row)) home.writeFile(P.data(home, P.store("sav")), P.workText(2));
+    if (!Row.settings.empty()) home.writeFile(P.data(home, P.store("set")), Row.settings);
     if (!Row.loads.empty()) home.writeFile(solutionFile(home, P), P.workText(Row.loads));
 
     std::vector<std::string> argv = {Driver, Row.scene, Ending};
@@ -321,7 +325,7 @@ void checkProgramEnd(const std::string& Driver, const BadFileProgram& P, const P
         }
         EXPECT_EQ(sav->ReadInteger("/etc/level", 0, 0), P.level);
         EXPECT_TRUE(store("set")->ReadBool("/help/showonstart/statement", false, 0));
-        if (Row.scene != "statement") {
+        if (!placesNothing(Row)) {
             EXPECT_EQ(store("stat")->ReadInteger("/help/usermanual", 0, 0), 1);
         }
     };

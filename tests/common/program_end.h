@@ -23,7 +23,9 @@ struct ProgramEndRow {
     // "pump" (the same, but the exit(1) comes from inside the solver's pump of that point's
     // calculation); the lighting programs' "saveFailed" (Save into a solution file whose
     // writes fail, whose box stays up) and "loadRecord" (Load of a solution that is a new
-    // record whose store writes fail, whose box stays up).
+    // record whose store writes fail, whose box stays up); Kesta1's "startPump" (nothing is
+    // placed, and the exit(1) comes from inside the solver's pump of the first showing's
+    // calculation of the autosaved work, before the settings are read).
     std::string scene;
     // Sent one after the other once the scene stands. None: the driver calls exit(1) from inside
     // the running loop instead (or, with xServer, the X server goes away).
@@ -38,6 +40,8 @@ struct ProgramEndRow {
     std::vector<std::pair<int32_t, int32_t>> loads = {};
     bool record = false; // the work ends as the record too
     bool saves = false;  // the work ends in a solution file too
+    // The settings store's text at the start; none when empty.
+    std::string settings = {};
 };
 
 // Test names say the row.

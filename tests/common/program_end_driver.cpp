@@ -16,6 +16,9 @@
 //   "loadRecord": Load, answering Yes to the question, of the file "end", whose lights are a
 //     new record; the record's writes fail, and the failure's box stays up.
 // "statement": the statement of the first start stays up.
+// "startPump" (Kesta1): nothing is placed; ENDING "exit1" comes from inside the solver's
+//   message pump of the first showing's calculation of the autosaved work, before the settings
+//   are read.
 // Once the scene stands: ENDING "wait" writes one byte to descriptor 3 and waits for its end
 // from outside (a signal, the X server gone); "exit1" calls exit(1) from inside the running
 // loop, as Qt does when the display connection breaks; "close" closes what is up (the question
@@ -63,15 +66,35 @@ static int runProgram(const std::function<int(TForm&)>& Loop) {
 static const char* const solutionName = "end.qor-kesta";
 static TForm* pumped = nullptr;
 static int32_t pumpedAt = 0;
+static bool endAtFirstPump = false;
 // The solver's pump, which ends the program once the field holds the last point.
 static void endingPump() {
     qor::Application::ProcessMessages();
-    if (pumped && pumped->FPointCount == pumpedAt) standing(nullptr);
+    if (pumped && (endAtFirstPump || pumped->FPointCount == pumpedAt)) standing(nullptr);
 }
 static void armPump(TForm& W, int32_t Points) {
     pumped = &W;
     pumpedAt = Points;
     BlackBox::MessagePump = &endingPump;
+}
+// The window sets its pump as it is made: the first showing's calculations come after that.
+static void armPumpAtFirstShowing() {
+    class Arming : public QObject {
+    public:
+        Arming() : QObject(qApp) {}
+
+    protected:
+        bool eventFilter(QObject* Watched, QEvent* Event) override {
+            if (Event->type() == QEvent::Show && dynamic_cast<TForm*>(Watched)) {
+                endAtFirstPump = true;
+                pumped = static_cast<TForm*>(Watched);
+                BlackBox::MessagePump = &endingPump;
+                qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+    };
+    qApp->installEventFilter(new Arming);
 }
 #elif defined(QOR_END_BRIVO1)
 #include "lighting/BrivoForm.h"
@@ -91,6 +114,7 @@ static int runProgram(const std::function<int(TForm&)>& Loop) {
 }
 static const char* const solutionName = "end.qor-Brivo";
 static void armPump(TForm&, int32_t) {}
+static void armPumpAtFirstShowing() {}
 #else
 #error "QOR_END_KESTA1 or QOR_END_BRIVO1"
 #endif
@@ -160,7 +184,7 @@ int loop(TForm& W) {
     window = &W;
     if (scene == "pump" && ending == "exit1") armPump(W, int32_t(items.size()));
     QCoreApplication::processEvents();
-    if (scene == "statement") {
+    if (scene == "statement" || scene == "startPump") {
         // The statement was closed for File > Exit; a signal or an exit() came before this.
         if (ending == "close") fileExit();
     } else {
@@ -195,5 +219,6 @@ int main(int argc, char** argv) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [] { watchModals(); });
     watch.start(5);
+    if (scene == "startPump" && ending == "exit1") armPumpAtFirstShowing();
     return runProgram(loop);
 }

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/application.h"
 #include "shell/shell_ui.h"
@@ -46,9 +47,12 @@ void TQORForm::centreOnScreen(QWidget& Window) {
         const QMargins m = handle->frameMargins();
         size += QSize(m.left() + m.right(), m.top() + m.bottom());
     }
-    const QRect area = screen->availableGeometry();
-    Window.move(area.x() + (area.width() - size.width()) / 2,
-                area.y() + (area.height() - size.height()) / 2);
+    Window.move(centredPosition(screen->availableGeometry(), size));
+}
+
+QPoint TQORForm::centredPosition(const QRect& Area, const QSize& Size) {
+    return {Area.x() + std::max(0, (Area.width() - Size.width()) / 2),
+            Area.y() + std::max(0, (Area.height() - Size.height()) / 2)};
 }
 
 void TQORForm::setVisible(bool Visible) {

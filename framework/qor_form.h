@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -74,6 +77,10 @@ public:
     // centre of its screen's available geometry. Call it before the window is first shown (a
     // task window does so itself): without a window manager nothing else places it.
     static void centreOnScreen(QWidget& Window);
+    // Where a window of Size (its frame included) goes in a screen's available Area: centred
+    // along each axis where it fits, at the area's left or top edge where it is larger, so that
+    // its title bar and menu stay on the screen.
+    static QPoint centredPosition(const QRect& Area, const QSize& Size);
 
 protected:
     bool event(QEvent* e) override;

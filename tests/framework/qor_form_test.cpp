@@ -89,6 +89,28 @@ TEST(TQORForm, ShownWindowSitsCentredAtItsFixedSizeAndRunsItsHandlers) {
     EXPECT_EQ(destroys, 1); // the destroy handler ran once
 }
 
+TEST(TQORForm, AWindowIsCentredWhereItFitsAndStartsAtTheAreasEdgeWhereItDoesNot) {
+    const struct {
+        const char* name;
+        QRect area;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {"fits", {0, 0, 1280, 800}, {800, 500}, {240, 150}},
+        {"fits exactly", {0, 0, 800, 500}, {800, 500}, {0, 0}},
+        {"wider", {0, 0, 683, 400}, {854, 300}, {0, 50}},
+        {"taller", {0, 0, 1024, 400}, {660, 488}, {182, 0}},
+        {"both", {0, 0, 683, 400}, {854, 488}, {0, 0}},
+        {"an area off the origin (a panel on the left and top, a second screen)",
+         {1300, 30, 1000, 570},
+         {1200, 400},
+         {1300, 115}},
+        {"an area off the origin, fits", {-1024, 24, 1024, 576}, {600, 400}, {-812, 112}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TQORForm::centredPosition(c.area, c.size), c.at) << c.name;
+}
+
 TEST(TQORForm, AbandonDoesTheOwedStoreWorkInnermostFirstThenTheDestroyHandlersOnce) {
     std::vector<std::string> done;
     int destroys = 0;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -33,6 +34,10 @@ QFont TQORForm::tahomaFont(int PixelHeight, const QFont& Base) {
 
 void TQORForm::setTahomaFont(int PixelHeight) {
     setFont(tahomaFont(PixelHeight, font()));
+    // The drop-down menus are windows of their own and take no font from this one: they get
+    // the one the menu bar shows, so that the bar and its menus read alike.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setFont(font());
 }
 
 void TQORForm::centreOnScreen(QWidget& Window) {

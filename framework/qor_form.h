@@ -69,7 +69,8 @@ public:
     // A single border that cannot be resized, with the system menu, the minimise button and
     // the close box, but no maximise button.
     void setTaskWindowFlags();
-    // The window's font becomes Tahoma of that many pixels (or the closest installed face).
+    // The window's font, and its menus', becomes Tahoma of that many pixels (or the closest
+    // installed face). Call it once the menus are made.
     void setTahomaFont(int PixelHeight);
     // Base with the Tahoma face at a pixel height (11 and 13 serve the windows).
     static QFont tahomaFont(int PixelHeight, const QFont& Base = QFont());

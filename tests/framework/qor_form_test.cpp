@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -59,16 +61,20 @@ TEST(TQORForm, ShownWindowSitsCentredAtItsFixedSizeAndRunsItsHandlers) {
         form.destroys = &destroys;
         form.setFixedClientSize(300, 200);
         form.setTaskWindowFlags();
+        QMenu* menu = form.menuBar()->addMenu(QStringLiteral("File"));
         form.setTahomaFont(13);
         form.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(form.shows, 1);
         EXPECT_EQ(form.centralWidget()->size(), QSize(300, 200));
-        EXPECT_EQ(form.size(), QSize(300, 200));
-        EXPECT_EQ(form.minimumSize(), form.maximumSize()); // not resizable
+        EXPECT_EQ(form.size(), QSize(300, 200 + form.menuBar()->height())); // the menu above
+        EXPECT_EQ(form.minimumSize(), form.maximumSize());                  // not resizable
         EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_EQ(form.font().pixelSize(), 13);
+        // A drop-down menu is a window of its own: it reads in the bar's font all the same.
+        EXPECT_EQ(menu->font(), form.menuBar()->font());
+        EXPECT_EQ(menu->font().pixelSize(), 13);
         // On the bare offscreen platform nothing places a window but the window itself. It is
         // placed before its frame (2 pixels here) is known.
         const QPoint centre = form.screen()->availableGeometry().center();

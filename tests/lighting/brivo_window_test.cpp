@@ -94,6 +94,16 @@ TEST_P(BrivoVariantTest, WindowFitsTheMapAndKeepsItsLayout) {
     EXPECT_TRUE(f.N3->isSeparator());
     EXPECT_TRUE(f.N6->isSeparator());
     EXPECT_EQ(f.MainMenu->actions().size(), 3);
+    // The bar and its drop-down menu (a window of its own) read in one font.
+    EXPECT_EQ(f.N1->font(), f.MainMenu->font());
+    EXPECT_EQ(f.MainMenu->font().pixelSize(), 11);
+    // The separators: a rectangle outlined in the button shadow, filled with the button face.
+    for (const TShape* s : {f.Separator1, f.Separator2, f.Separator3}) {
+        EXPECT_EQ(s->size(), QSize(145, 4));
+        EXPECT_EQ(s->brushColor(), QPalette::Button);
+        EXPECT_EQ(s->penColor(), QPalette::Dark);
+    }
+    EXPECT_EQ(f.Separator2->pos(), QPoint(16, 189));
 }
 
 TEST_P(BrivoVariantTest, FirstStartShowsAnEmptyPlanTextsAndTheStatementOnce) {

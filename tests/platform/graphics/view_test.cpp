@@ -1,4 +1,4 @@
-// Layers and views: composition order, paint handlers, mouse routing, turned markers.
+// Layers and views: composition order, paint handlers, mouse routing, turned markers; shapes.
 #include <QCoreApplication>
 #include <QTest>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "graphics/shape.h"
 
 namespace {
 
@@ -311,4 +312,22 @@ TEST(RotLayer, MarkerAxisFollowsTheAngleCounterClockwise) {
     layer->Bitmap()->Assign(marker);
     layer->SetAngle(0);
     EXPECT_EQ(view.Render().Pixel(15, 16), 0xFF00FF00u);
+}
+
+TEST(Shape, OutlinesItsRectangleInThePensColourAndFillsItWithTheBrushs) {
+    TShape shape;
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Dark, QColor(0xA0, 0xA0, 0xA0));
+    shape.setPalette(palette);
+    shape.setBrushColor(QPalette::Button);
+    shape.setPenColor(QPalette::Dark);
+    shape.resize(145, 4);
+    const QImage image = shape.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(145, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 145; ++x) {
+            const bool ring = x == 0 || x == 144 || y == 0 || y == 3;
+            EXPECT_EQ(image.pixel(x, y), ring ? 0xFFA0A0A0u : 0xFFF0F0F0u) << x << "," << y;
+        }
 }

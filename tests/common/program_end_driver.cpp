@@ -87,8 +87,7 @@ static void armPumpAtFirstShowing() {
         bool eventFilter(QObject* Watched, QEvent* Event) override {
             if (Event->type() == QEvent::Show && dynamic_cast<TForm*>(Watched)) {
                 endAtFirstPump = true;
-                pumped = static_cast<TForm*>(Watched);
-                BlackBox::MessagePump = &endingPump;
+                armPump(*static_cast<TForm*>(Watched), 0);
                 qApp->removeEventFilter(this);
             }
             return false;

@@ -23,9 +23,11 @@ bool runCounted(shell::TFileDialog* dialog, const std::string& counterKey) {
 
 } // namespace
 
-std::unique_ptr<TNameValueTree> SaveDialogStore() {
+std::unique_ptr<TNameValueTree> SaveDialogStore(bool* FileChosen) {
     FrameworkState& st = frameworkState();
+    if (FileChosen) *FileChosen = false;
     if (!runCounted(st.SaveDialog.get(), "/fileoperations/save")) return nullptr;
+    if (FileChosen) *FileChosen = true;
     try {
         auto store = std::make_unique<TIniNameValueTree>(st.SaveDialog->FileName);
         store->WriteInteger("/etc/level", st.Level, 0);

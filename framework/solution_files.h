@@ -11,7 +11,9 @@
 
 // Runs the save dialog; a store on the chosen file (its old entries kept) with "/etc/level"
 // written, or none when the user cancelled or the file cannot be read. The caller owns it.
-std::unique_ptr<TNameValueTree> SaveDialogStore();
+// FileChosen, when given, tells the two kinds of none apart: true once the user confirmed a file,
+// so that a file that cannot be taken as a store is told like a failed write.
+std::unique_ptr<TNameValueTree> SaveDialogStore(bool* FileChosen = nullptr);
 // Runs the open dialog; a store for reading only on the chosen file (never written back), or
 // none. The caller owns it.
 std::unique_ptr<TNameValueTree> LoadDialogStore();

@@ -32,7 +32,9 @@ protected:
 
 TEST_F(SolutionFiles, CancellingCountsOnlyTheClick) {
     script.cancel().cancel();
-    EXPECT_EQ(SaveDialogStore(), nullptr);
+    bool chosen = true;
+    EXPECT_EQ(SaveDialogStore(&chosen), nullptr);
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(LoadDialogStore(), nullptr);
     expectCounters(1, 0, 1, 0);
     EXPECT_TRUE(fs::is_empty(docs));
@@ -84,7 +86,9 @@ TEST_F(SolutionFiles, AFileThatCannotBeReadGivesNoneAfterBothCounters) {
     const fs::path file = docs / "socket.qor-Brivo";
     qortest::makeUnreadable(file);
     script.file(file.string()).file(file.string());
-    EXPECT_EQ(SaveDialogStore(), nullptr);
+    bool chosen = false;
+    EXPECT_EQ(SaveDialogStore(&chosen), nullptr);
+    EXPECT_TRUE(chosen); // a chosen file that is no store: the window tells it
     EXPECT_EQ(LoadDialogStore(), nullptr);
     expectCounters(1, 1, 1, 1);
     EXPECT_TRUE(fs::is_socket(file));

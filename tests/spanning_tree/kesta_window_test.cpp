@@ -98,6 +98,55 @@ TEST_F(KestaTest, DragMovesAPointAndADropOnATakenNodePutsItBack) {
     EXPECT_EQ(fieldPoints()[0], (std::pair<int, int>{429, 13}));
 }
 
+// A second button pressed and released while the left one drags: the drop is what counts.
+TEST_F(KestaTest, ASecondButtonDuringADragChangesNothingAndTheDropCounts) {
+    start();
+    click(26, 26);
+    click(130, 130);
+    const struct {
+        const char* name;
+        Qt::MouseButton second;
+        bool automatic;
+        std::pair<int, int> via, to;
+    } cases[] = {
+        {"right, automatic", Qt::RightButton, true, {65, 65}, {91, 26}},
+        {"middle, automatic", Qt::MiddleButton, true, {65, 91}, {26, 195}},
+        {"right, by hand", Qt::RightButton, false, {91, 91}, {208, 39}},
+        {"middle, by hand", Qt::MiddleButton, false, {39, 39}, {13, 403}},
+    };
+    std::pair<int, int> at = {26, 26};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->chkAuto->setChecked(c.automatic);
+        const std::string sav = qortest::readFile(dataFile("kesta.sav"));
+        press(at.first, at.second);
+        move(c.via.first + 2, c.via.second - 1);
+        QTest::mousePress(view(), c.second, Qt::NoModifier, QPoint(c.via.first, c.via.second));
+        QTest::mouseRelease(view(), c.second, Qt::NoModifier, QPoint(c.via.first, c.via.second));
+        EXPECT_TRUE(form->FDragActive);
+        EXPECT_EQ(form->FPoints->Count(), 2);
+        EXPECT_EQ(form->FCurLength, 0.0L);
+        EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+        EXPECT_EQ(qortest::readFile(dataFile("kesta.sav")), sav);
+        move(c.to.first + 1, c.to.second + 2);
+        release(c.to.first + 1, c.to.second + 2);
+        EXPECT_FALSE(form->FDragActive);
+        EXPECT_EQ(fieldPoints(), pts({c.to, {130, 130}}));
+        auto stored = readStore("kesta.sav");
+        EXPECT_EQ(stored->ReadInteger("points/x_pos", 0, 1), c.to.first);
+        EXPECT_EQ(stored->ReadInteger("points/y_pos", 0, 1), c.to.second);
+        if (c.automatic) {
+            EXPECT_EQ(form->FCurLength, treeLength({c.to, {130, 130}}));
+            EXPECT_FALSE(form->btnReCalc->isEnabled());
+        } else {
+            EXPECT_EQ(form->FCurLength, 0.0L);
+            EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+            EXPECT_TRUE(form->btnReCalc->isEnabled());
+        }
+        at = c.to;
+    }
+}
+
 TEST_F(KestaTest, RightPressRemovesAPoint) {
     start();
     click(26, 26);

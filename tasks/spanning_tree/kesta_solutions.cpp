@@ -1,5 +1,7 @@
 // Point sets in solution files and in the autosave store.
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 #include "kesta_files.h"
 #include "main.h"
@@ -54,7 +56,15 @@ void TfrmKesta::LoadSolution() {
     CreateLayers();
     addPoints(set.Points);
     setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(n));
-    if (chkAuto->isChecked()) Recalculate(true, true);
+    if (chkAuto->isChecked()) {
+        Recalculate(true, true);
+    } else {
+        // A change of the points like any other without automatic recalculation: the work is
+        // kept at once, and the tree waits for the button.
+        SaveAutosave();
+        setReCalcEnabled(true);
+        setCaption(lblCurrentLength, "/form/curLength", " -");
+    }
     store.reset(); // opened for reading only: the file stays as it was
     shell::MessageBeep(shell::MB_ICONINFORMATION);
 }

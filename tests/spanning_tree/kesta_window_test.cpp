@@ -66,6 +66,38 @@ TEST_F(KestaTest, WithoutAutomaticRecalculationAChangeIsSavedAndTheButtonEnabled
     EXPECT_TRUE(set->ReadBool("/settings/AutoUpdate", false, 0));
 }
 
+TEST_F(KestaTest, ALoadWithoutAutomaticRecalculationIsKeptAndWaitsForTheButton) {
+    start();
+    form->chkAuto->setChecked(false);
+    click(26, 26);
+    click(65, 26);
+    QTest::mouseClick(form->btnReCalc, Qt::LeftButton);
+    ASSERT_FALSE(form->btnReCalc->isEnabled());
+    const auto loaded = pts({{13, 13}, {130, 13}, {130, 130}});
+    const std::string file = writePointFile("three.qor-kesta", "3", loaded);
+    script.button(shell::IDYES).file(file);
+    QTest::mouseClick(form->btnLoad, Qt::LeftButton);
+    EXPECT_EQ(fieldPoints(), loaded);
+    EXPECT_EQ(form->lblPoints->text(), QString::fromUtf8("Точек на поле: 3"));
+    EXPECT_EQ(form->FCurLength, 0.0L);
+    EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+    EXPECT_TRUE(form->btnReCalc->isEnabled());
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), 1u);
+    {
+        auto sav = readStore("kesta.sav");
+        EXPECT_EQ(sav->ReadInteger("points/count", 0, 0), 3);
+        EXPECT_EQ(sav->ReadFloat("points/length", -1, 0), 0.0L);
+        EXPECT_EQ(sav->ReadInteger("points/x_pos", 0, 3), 130);
+        EXPECT_EQ(sav->ReadInteger("points/y_pos", 0, 3), 130);
+    }
+    // The loaded points are the work of the next start.
+    form.reset();
+    ShutdownTask();
+    start();
+    EXPECT_EQ(fieldPoints(), loaded);
+    EXPECT_EQ(form->FCurLength, treeLength(loaded));
+}
+
 TEST_F(KestaTest, DragMovesAPointAndADropOnATakenNodePutsItBack) {
     start();
     click(26, 26);

@@ -21,8 +21,14 @@ void TfrmKesta::SaveSolution() {
         messageBox("/messages/emptyDesk", shell::MB_OK | shell::MB_ICONWARNING);
         return;
     }
-    std::unique_ptr<TNameValueTree> store = SaveDialogStore();
-    if (!store) return;
+    bool chosen = false;
+    std::unique_ptr<TNameValueTree> store = SaveDialogStore(&chosen);
+    if (!store) {
+        // A chosen file that cannot be taken as a store (a pipe, one too large or unreadable)
+        // is not written: told as a failed write is. A cancelled dialog says nothing.
+        if (chosen) messageBox("/messages/solutionNotSaved", shell::MB_OK | shell::MB_ICONERROR);
+        return;
+    }
     FPoints->CopyToForm(FCurPoints);
     WritePointSet(*store, curPoints(), FCurLength);
     // The store writes the file once more as it goes; after a failed Flush that write is made

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 #include "app/application.h"
 #include "kesta_fixture.h"
@@ -290,30 +292,53 @@ TEST_F(KestaTest, SaveAndLoadThroughTheDialogs) {
 
 // A save whose file is not written says so in an error box, with no beep; an old file of the
 // name stays as it was. Root writes anywhere, so the full disk and the folder that takes no new
-// file are the store's injected faults.
+// file are the store's injected faults; a pipe, a socket (which nobody can open for reading)
+// and a file too large to be read are chosen files that cannot be taken as a store at all.
 TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
     const storefile::InjectedFaultsReset faultsEnd;
     start();
     click(26, 26);
     click(91, 91);
     const std::string old = "[/points/]\r\ncount=1\r\nx_pos#1=13\r\ny_pos#1=13\r\n\r\n";
+    enum class Before { Nothing, Store, Pipe, Unreadable, TooLarge };
     struct Case {
         const char* name;
-        bool oldFile;
+        Before before;
         storefile::InjectedFaults faults;
         bool written;
     };
     const Case cases[] = {
-        {"full disk, new file", false, {.temporaryFile = ENOSPC}, false},
-        {"folder takes no new file, new file", false, {.temporaryFile = EACCES}, false},
-        {"full disk, old file", true, {.temporaryFile = ENOSPC}, false},
-        {"folder takes no new file, full disk, old file", true, {EACCES, ENOSPC}, false},
-        {"folder takes no new file, old file rewritten in place", true, {EACCES}, true},
+        {"full disk, new file", Before::Nothing, {.temporaryFile = ENOSPC}, false},
+        {"folder takes no new file, new file", Before::Nothing, {.temporaryFile = EACCES}, false},
+        {"full disk, old file", Before::Store, {.temporaryFile = ENOSPC}, false},
+        {"folder takes no new file, full disk, old file", Before::Store, {EACCES, ENOSPC}, false},
+        {"folder takes no new file, old file rewritten in place", Before::Store, {EACCES}, true},
+        {"a named pipe", Before::Pipe, {}, false},
+        {"a file that cannot be opened for reading", Before::Unreadable, {}, false},
+        {"a file over 64 MiB", Before::TooLarge, {}, false},
     };
+    const std::uintmax_t tooLarge = (std::uintmax_t{64} << 20) + 1;
     int i = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto file = home.cwd() / ("save" + std::to_string(++i) + ".qor-kesta");
-        if (c.oldFile) home.writeFile(file.filename(), old);
+        switch (c.before) {
+        case Before::Nothing:
+            break;
+        case Before::Store:
+            home.writeFile(file.filename(), old);
+            break;
+        case Before::Pipe:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            break;
+        case Before::Unreadable:
+            qortest::makeUnreadable(file);
+            break;
+        case Before::TooLarge:
+            home.writeFile(file.filename(), old);
+            std::filesystem::resize_file(file, tooLarge);
+            break;
+        }
         const std::size_t boxes = uiseam::shown(uiseam::Kind::MessageBox).size();
         const std::size_t beeps = uiseam::shown(uiseam::Kind::Beep).size();
         storefile::injectedFaults() = c.faults;
@@ -322,26 +347,49 @@ TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
         storefile::injectedFaults() = {};
         const auto shownBoxes = uiseam::shown(uiseam::Kind::MessageBox);
         if (c.written) {
-            EXPECT_EQ(shownBoxes.size(), boxes) << c.name;
-            EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps + 1) << c.name;
+            EXPECT_EQ(shownBoxes.size(), boxes);
+            EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps + 1);
             EXPECT_EQ(TIniNameValueTree(file.string(), TIniNameValueTree::Access::ReadOnly)
                           .ReadInteger("points/count", 0, 0),
-                      2)
-                << c.name;
+                      2);
             continue;
         }
-        EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps) << c.name;
-        ASSERT_EQ(shownBoxes.size(), boxes + 1) << c.name;
-        EXPECT_EQ(shownBoxes.back().text, cp("Не удалось сохранить файл решения.")) << c.name;
-        EXPECT_EQ(shownBoxes.back().caption, cp("Кеста — самое длинное минимальное дерево"))
-            << c.name;
-        EXPECT_EQ(shownBoxes.back().flags, shell::MB_OK | shell::MB_ICONERROR) << c.name;
-        if (c.oldFile) {
-            EXPECT_EQ(qortest::readFile(file), old) << c.name;
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps);
+        ASSERT_EQ(shownBoxes.size(), boxes + 1);
+        EXPECT_EQ(shownBoxes.back().text, cp("Не удалось сохранить файл решения."));
+        EXPECT_EQ(shownBoxes.back().caption, cp("Кеста — самое длинное минимальное дерево"));
+        EXPECT_EQ(shownBoxes.back().flags, shell::MB_OK | shell::MB_ICONERROR);
+        switch (c.before) {
+        case Before::Nothing:
+            EXPECT_FALSE(std::filesystem::exists(file));
+            break;
+        case Before::Store:
+            EXPECT_EQ(qortest::readFile(file), old);
+            break;
+        case Before::Pipe:
+            EXPECT_TRUE(std::filesystem::is_fifo(file));
+            break;
+        case Before::Unreadable:
+            EXPECT_TRUE(std::filesystem::is_socket(file));
+            break;
+        case Before::TooLarge: {
+            EXPECT_EQ(std::filesystem::file_size(file), tooLarge);
+            std::ifstream in(file, std::ios::binary);
+            std::string head(old.size(), '\0');
+            in.read(head.data(), std::streamsize(head.size()));
+            EXPECT_EQ(head, old);
+            break;
+        }
         }
     }
+    // A cancelled dialog says nothing.
+    const std::size_t boxes = uiseam::shown(uiseam::Kind::MessageBox).size();
+    const std::size_t beeps = uiseam::shown(uiseam::Kind::Beep).size();
+    script.cancel();
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::SaveDialog).size(), std::size(cases) + 1);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), boxes);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps);
 }
 
 TEST_F(KestaTest, AutosaveIsRestoredAtTheNextStartAndClearingEmptiesIt) {

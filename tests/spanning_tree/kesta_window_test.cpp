@@ -429,6 +429,9 @@ TEST_F(KestaTest, SettingsAreStoredAndAppliedAtStart) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->lblAllPoints->text(), QString::fromUtf8("Всего точек: 19"));
     EXPECT_EQ(form->lblRecord->text(), QString::fromUtf8("Рекорд: 0"));
+    // The check boxes' texts are wrapped to their width.
+    EXPECT_EQ(form->chkAuto->text(), QString::fromUtf8("Пересчитывать\nавтоматически"));
+    EXPECT_EQ(form->chkClimber->text(), QString::fromUtf8("Скалолаз"));
     EXPECT_TRUE(form->chkAuto->isChecked());
     EXPECT_TRUE(form->chkClimber->isChecked());
     EXPECT_FALSE(form->btnReCalc->isEnabled());
@@ -456,6 +459,8 @@ TEST_F(KestaTest, MissingTextsShowDashes) {
     start();
     EXPECT_EQ(form->windowTitle(), " - ");
     EXPECT_EQ(form->btnReCalc->text(), " - ");
+    EXPECT_EQ(form->chkAuto->text(), " - ");
+    EXPECT_EQ(form->chkClimber->text(), " - ");
     EXPECT_EQ(form->lblAllPoints->text(), " -  19");
     EXPECT_EQ(form->lblPoints->text(), " -  0");
     EXPECT_EQ(form->N1->title(), " - ");

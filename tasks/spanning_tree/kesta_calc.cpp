@@ -138,10 +138,12 @@ void TfrmKesta::CheckRecord() {
     lblRecord->setEnabled(true);
     if (taken == TRecordTaken::Kept) return;
     showLength(lblRecord, "/form/record", FCurLength);
-    const bool failed = taken == TRecordTaken::TellNotStored;
-    if (UiReady)
-        messageBox(failed ? "/messages/savingFailed" : "/messages/newRecord",
-                   shell::MB_OK | (failed ? shell::MB_ICONERROR : shell::MB_ICONINFORMATION));
+    if (!UiReady) return;
+    // A record is congratulated whether or not it reached its file; that it did not is a
+    // failure of its own, told in its own box after the congratulation.
+    messageBox("/messages/newRecord", shell::MB_OK | shell::MB_ICONINFORMATION);
+    if (taken == TRecordTaken::TellNotStored)
+        messageBox("/messages/savingFailed", shell::MB_OK | shell::MB_ICONERROR);
 }
 
 void TfrmKesta::setRecordPoints(const std::vector<BlackBox::TPointPair>& Points) {

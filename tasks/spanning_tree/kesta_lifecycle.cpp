@@ -102,21 +102,25 @@ bool isUserInput(QEvent::Type t) {
     }
 }
 
-// Check boxes have no word wrap of their own: break the text into lines that fit.
+// Check boxes have no word wrap of their own: break the text into lines that fit. A line breaks
+// only at a blank before a word that would pass the width; every other blank stays, so a text
+// that fits (" - " for a missing one) is shown as it is.
 QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
-    const QStringList words = text.split(' ', Qt::SkipEmptyParts);
-    QString out, line;
-    for (const QString& w : words) {
-        const QString candidate = line.isEmpty() ? w : line + ' ' + w;
-        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
-            out += (out.isEmpty() ? "" : "\n") + line;
-            line = w;
+    const QStringList words = text.split(' '); // runs of blanks give empty words
+    QString out, line = words.front();
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString candidate = line + ' ' + words[i];
+        if (!words[i].isEmpty() && !line.trimmed().isEmpty() &&
+            fm.horizontalAdvance(candidate) > width) {
+            while (line.endsWith(' '))
+                line.chop(1);
+            out += line + '\n';
+            line = words[i];
         } else {
             line = candidate;
         }
     }
-    if (!line.isEmpty()) out += (out.isEmpty() ? "" : "\n") + line;
-    return out;
+    return out + line;
 }
 
 } // namespace

@@ -3,11 +3,23 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "kesta_edit.h"
 #include "main.h"
 
 namespace {
 constexpr QRgb HotLight = 0xFF0066CC;
+
+TFieldButton fieldButton(TMouseButton Button) {
+    switch (Button) {
+    case mbLeft:
+        return TFieldButton::Left;
+    case mbRight:
+        return TFieldButton::Right;
+    default:
+        return TFieldButton::Middle;
+    }
 }
+} // namespace
 
 TGridNode TfrmKesta::nodeAt(int32_t X, int32_t Y) const {
     return {SnapToGridX(X, ImgView->width()), SnapToGridY(Y, ImgView->height())};
@@ -52,50 +64,45 @@ void TfrmKesta::wipeTree() {
 
 void TfrmKesta::LayerMouseDown(TCustomLayer*, TMouseButton Button, int X, int Y) {
     if (!FPoints) return;
-    // The dragged point stays in the list until its drag ends: presses of any button while a
-    // drag is under way (a second button) change nothing.
-    if (FDragActive) return;
     const TGridNode P = nodeAt(X, Y);
-    bool changed = false;
+    const TPressAction act =
+        PressAction(fieldButton(Button), FDragActive, FPoints->Count(), indexAt(P) >= 0);
+    if (act.Ignored) return;
 
-    if (FPoints->Count() <= MaxFieldPoints - 1 && Button == mbLeft) {
-        changed = true;
-        if (indexAt(P) < 0) {
-            FPoints->Add(std::make_unique<TPoint>(FPointsLayer, P.X, P.Y, picPoint, *imlPoints));
-            FPointsChanged = true;
-        }
+    if (act.Add) {
+        FPoints->Add(std::make_unique<TPoint>(FPointsLayer, P.X, P.Y, picPoint, *imlPoints));
+        FPointsChanged = true;
     }
-    if (Button == mbRight && indexAt(P) >= 0) {
-        changed = true;
+    if (act.Remove) {
         TPoint* p = FPoints->GetPoint(indexAt(P));
         FPoints->DeleteAt(p->GetX(), p->GetY());
         eraseCursor();
         FPointsChanged = true;
     }
-    if (Button == mbLeft) {
+    if (act.PickUp) {
         const int32_t d = indexAt(P);
-        if (d >= 0) {
-            changed = true;
-            FDragActive = true;
-            DragIndex = d;
-            DragOrigX = P.X;
-            DragOrigY = P.Y;
-            TPoint* p = FPoints->GetPoint(d);
-            p->SetVisible(false);
-            eraseCursor();
-            FCursorPoint->SetPosition(FPointsLayer, p->GetX(), p->GetY());
-            drawAtCursor(picDragged);
-            FPointsChanged = true;
-        }
+        FDragActive = true;
+        DragIndex = d;
+        DragOrigX = P.X;
+        DragOrigY = P.Y;
+        TPoint* p = FPoints->GetPoint(d);
+        p->SetVisible(false);
+        eraseCursor();
+        FCursorPoint->SetPosition(FPointsLayer, p->GetX(), p->GetY());
+        drawAtCursor(picDragged);
+        FPointsChanged = true;
     }
-    if (changed) wipeTree();
+    if (act.Changed) wipeTree();
     redrawPoints();
     ImgView->Changed();
 }
 
 void TfrmKesta::LayerMouseUp(TCustomLayer*, TMouseButton Button, int X, int Y) {
     if (!FPoints) return;
-    if (Button == mbLeft && FDragActive) {
+    const TReleaseAction act =
+        ReleaseAction(fieldButton(Button), FDragActive, FPointsChanged, chkAuto->isChecked());
+    if (act.Ignored) return;
+    if (act.Drop) {
         const TGridNode P = nodeAt(X, Y);
         // The point goes to the drop node first (the last move normally put it there); if that
         // node is taken, it goes back to where the drag began.
@@ -112,13 +119,18 @@ void TfrmKesta::LayerMouseUp(TCustomLayer*, TMouseButton Button, int X, int Y) {
         FPoints->SetVisible(-1, true);
     }
     LayerPaint(nullptr, *FPointsLayer->Bitmap());
-    if (chkAuto->isChecked() && FPointsChanged) {
+    switch (act.After) {
+    case TAfterRelease::Recalculate:
         FPointsChanged = false;
         Recalculate(true, true);
-    } else if (FPointsChanged) {
+        break;
+    case TAfterRelease::Autosave:
         SaveAutosave();
         FPointsChanged = false;
         setReCalcEnabled(true);
+        break;
+    case TAfterRelease::Nothing:
+        break;
     }
     if (ImgView) ImgView->Changed();
 }

@@ -1,5 +1,7 @@
 // Point sets in solution files and in the autosave store.
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 #include "kesta_files.h"
 #include "main.h"
@@ -19,8 +21,14 @@ void TfrmKesta::SaveSolution() {
         messageBox("/messages/emptyDesk", shell::MB_OK | shell::MB_ICONWARNING);
         return;
     }
-    std::unique_ptr<TNameValueTree> store = SaveDialogStore();
-    if (!store) return;
+    bool chosen = false;
+    std::unique_ptr<TNameValueTree> store = SaveDialogStore(&chosen);
+    if (!store) {
+        // A chosen file that cannot be taken as a store (a pipe, one too large or unreadable)
+        // is not written: told as a failed write is. A cancelled dialog says nothing.
+        if (chosen) messageBox("/messages/solutionNotSaved", shell::MB_OK | shell::MB_ICONERROR);
+        return;
+    }
     FPoints->CopyToForm(FCurPoints);
     WritePointSet(*store, curPoints(), FCurLength);
     // The store writes the file once more as it goes; after a failed Flush that write is made
@@ -54,7 +62,15 @@ void TfrmKesta::LoadSolution() {
     CreateLayers();
     addPoints(set.Points);
     setCaption(lblPoints, "/form/pointsOnDesk", " " + std::to_string(n));
-    if (chkAuto->isChecked()) Recalculate(true, true);
+    if (chkAuto->isChecked()) {
+        Recalculate(true, true);
+    } else {
+        // A change of the points like any other without automatic recalculation: the work is
+        // kept at once, and the tree waits for the button.
+        SaveAutosave();
+        setReCalcEnabled(true);
+        setCaption(lblCurrentLength, "/form/curLength", " -");
+    }
     store.reset(); // opened for reading only: the file stays as it was
     shell::MessageBeep(shell::MB_ICONINFORMATION);
 }

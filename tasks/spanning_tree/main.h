@@ -166,7 +166,7 @@ private:
     // leaves them, for an exit() from inside the solver's pump.
     void storeFieldTree(int32_t N, bool CheckRecord);
     // The part of CheckRecord that decides and writes the record store; the window's part (the
-    // label, the box) follows from the answer. TellNotStored: taken, but the store could not
+    // label, the boxes) follows from the answer. TellNotStored: taken, but the store could not
     // be written and the player is to hear of it.
     enum class TRecordTaken { NoStore, Kept, Taken, TellNotStored };
     TRecordTaken takeRecord();

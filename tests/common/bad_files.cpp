@@ -174,21 +174,22 @@ ino_t inodeOf(const fs::path& p) {
     return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// The message boxes after a new record: in a window, one error box with the task's own text
-// when the record did not reach its file, else none but Kesta1's congratulation. The task start
-// alone shows none.
+// The message boxes after a new record: in a window, Kesta1's congratulation, then an error box
+// with the task's own text when the record did not reach its file. The task start alone shows
+// none.
 void expectRecordMessages(H h, P p, bool stored) {
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, uint32_t>> keys; // and the box's icon
+    if (p.window && p.isKesta())
+        keys.emplace_back("/messages/newRecord", shell::MB_ICONINFORMATION);
     if (p.window && !stored)
-        keys.push_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed");
-    if (p.window && stored && p.isKesta()) keys.push_back("/messages/newRecord");
+        keys.emplace_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed",
+                          shell::MB_ICONERROR);
     const std::vector<uiseam::Shown> boxes = uiseam::shown(uiseam::Kind::MessageBox);
     ASSERT_EQ(boxes.size(), keys.size());
     const auto texts = readOnly(h.cwd() / p.taskTexts());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(boxes[i].text, texts->ReadString(keys[i], "<none>", 0));
-        EXPECT_EQ(boxes[i].flags & shell::MB_ICONMASK,
-                  stored ? shell::MB_ICONINFORMATION : shell::MB_ICONERROR);
+        EXPECT_EQ(boxes[i].text, texts->ReadString(keys[i].first, "<none>", 0));
+        EXPECT_EQ(boxes[i].flags & shell::MB_ICONMASK, keys[i].second);
         if (p.isKesta()) {
             EXPECT_EQ(boxes[i].caption, texts->ReadString("/form/caption", "<none>", 0));
         }

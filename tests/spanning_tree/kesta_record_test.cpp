@@ -1,9 +1,11 @@
 // The record's three cases, the solution check, and record mode beside the field's result.
 #include <QLabel>
 #include <QPushButton>
+#include <cerrno>
 #include <cstring>
 
 #include "kesta_fixture.h"
+#include "stores/store_file.h"
 
 namespace {
 std::string cp(const char* utf8) {
@@ -57,6 +59,55 @@ TEST_F(KestaTest, RecordIsTakenOnlyByLongerTreesOfNineteen) {
     EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), 2u);
     EXPECT_NEAR(double(readStore("kesta.rec")->ReadFloat("points/length", 0, 0)), double(lb), 1e-9);
     EXPECT_EQ(BestLength, lb);
+}
+
+// A record whose file cannot be written (the disk is full: the store's injected fault) is
+// congratulated all the same, and then told as not stored, once in the run; it is written when
+// the program ends.
+TEST_F(KestaTest, ARecordThatCannotBeStoredIsCongratulatedAndToldOnce) {
+    const storefile::InjectedFaultsReset faultsEnd;
+    start();
+    auto a = spread19(), b = spread19();
+    a[0] = {429, 13};
+    ASSERT_GT(treeLength(b), treeLength(a));
+    storefile::injectedFaults() = {.temporaryFile = ENOSPC};
+    for (auto [x, y] : a)
+        click(x, y);
+    auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, cp("Поздравляем! Вы установили новый рекорд."));
+    EXPECT_EQ(boxes[0].flags, shell::MB_OK | shell::MB_ICONINFORMATION);
+    EXPECT_EQ(boxes[1].text,
+              cp("Не удалось сохранить рекорд в файл. Программа попробует ещё раз при выходе."));
+    EXPECT_EQ(boxes[1].flags, shell::MB_OK | shell::MB_ICONERROR);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, cp("Кеста — самое длинное минимальное дерево"));
+        EXPECT_EQ(box.owner, form.get());
+    }
+    EXPECT_EQ(BestLength, treeLength(a));
+    EXPECT_TRUE(form->lblRecord->isEnabled());
+    EXPECT_EQ(form->lblRecord->text().toStdString(),
+              QString::fromUtf8("Рекорд: ").toStdString() + kestaNumber(treeLength(a) / 13));
+
+    // A longer tree that cannot be stored either: only the congratulation.
+    press(a[0].first, a[0].second);
+    move(b[0].first, b[0].second);
+    release(b[0].first, b[0].second);
+    boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, cp("Поздравляем! Вы установили новый рекорд."));
+    EXPECT_EQ(BestLength, treeLength(b));
+
+    storefile::injectedFaults() = {};
+    form.reset();
+    ShutdownTask();
+    auto rec = readStore("kesta.rec");
+    EXPECT_EQ(rec->ReadInteger("points/count", 0, 0), 19);
+    EXPECT_EQ(rec->ReadInteger("points/x_pos", 0, 1), b[0].first);
+    EXPECT_NEAR(double(rec->ReadFloat("points/length", 0, 0)), double(treeLength(b)), 1e-9);
+    EXPECT_EQ(rec->ReadString("/Certificate/line", "", 0),
+              cp("Кеста-1, длина дерева: ") + kestaNumber(treeLength(b) / 13));
+    EXPECT_EQ(readStore("kesta.sav")->ReadInteger("points/x_pos", 0, 1), b[0].first);
 }
 
 TEST_F(KestaTest, RecordStoreWithoutAValidCountTakesTheNextRecordAndKeepsItsFile) {

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 #include "app/application.h"
 #include "kesta_fixture.h"
@@ -66,6 +68,38 @@ TEST_F(KestaTest, WithoutAutomaticRecalculationAChangeIsSavedAndTheButtonEnabled
     EXPECT_TRUE(set->ReadBool("/settings/AutoUpdate", false, 0));
 }
 
+TEST_F(KestaTest, ALoadWithoutAutomaticRecalculationIsKeptAndWaitsForTheButton) {
+    start();
+    form->chkAuto->setChecked(false);
+    click(26, 26);
+    click(65, 26);
+    QTest::mouseClick(form->btnReCalc, Qt::LeftButton);
+    ASSERT_FALSE(form->btnReCalc->isEnabled());
+    const auto loaded = pts({{13, 13}, {130, 13}, {130, 130}});
+    const std::string file = writePointFile("three.qor-kesta", "3", loaded);
+    script.button(shell::IDYES).file(file);
+    QTest::mouseClick(form->btnLoad, Qt::LeftButton);
+    EXPECT_EQ(fieldPoints(), loaded);
+    EXPECT_EQ(form->lblPoints->text(), QString::fromUtf8("Точек на поле: 3"));
+    EXPECT_EQ(form->FCurLength, 0.0L);
+    EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+    EXPECT_TRUE(form->btnReCalc->isEnabled());
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), 1u);
+    {
+        auto sav = readStore("kesta.sav");
+        EXPECT_EQ(sav->ReadInteger("points/count", 0, 0), 3);
+        EXPECT_EQ(sav->ReadFloat("points/length", -1, 0), 0.0L);
+        EXPECT_EQ(sav->ReadInteger("points/x_pos", 0, 3), 130);
+        EXPECT_EQ(sav->ReadInteger("points/y_pos", 0, 3), 130);
+    }
+    // The loaded points are the work of the next start.
+    form.reset();
+    ShutdownTask();
+    start();
+    EXPECT_EQ(fieldPoints(), loaded);
+    EXPECT_EQ(form->FCurLength, treeLength(loaded));
+}
+
 TEST_F(KestaTest, DragMovesAPointAndADropOnATakenNodePutsItBack) {
     start();
     click(26, 26);
@@ -96,6 +130,55 @@ TEST_F(KestaTest, DragMovesAPointAndADropOnATakenNodePutsItBack) {
     move(600, 10);
     release(600, 10);
     EXPECT_EQ(fieldPoints()[0], (std::pair<int, int>{429, 13}));
+}
+
+// A second button pressed and released while the left one drags: the drop is what counts.
+TEST_F(KestaTest, ASecondButtonDuringADragChangesNothingAndTheDropCounts) {
+    start();
+    click(26, 26);
+    click(130, 130);
+    const struct {
+        const char* name;
+        Qt::MouseButton second;
+        bool automatic;
+        std::pair<int, int> via, to;
+    } cases[] = {
+        {"right, automatic", Qt::RightButton, true, {65, 65}, {91, 26}},
+        {"middle, automatic", Qt::MiddleButton, true, {65, 91}, {26, 195}},
+        {"right, by hand", Qt::RightButton, false, {91, 91}, {208, 39}},
+        {"middle, by hand", Qt::MiddleButton, false, {39, 39}, {13, 403}},
+    };
+    std::pair<int, int> at = {26, 26};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->chkAuto->setChecked(c.automatic);
+        const std::string sav = qortest::readFile(dataFile("kesta.sav"));
+        press(at.first, at.second);
+        move(c.via.first + 2, c.via.second - 1);
+        QTest::mousePress(view(), c.second, Qt::NoModifier, QPoint(c.via.first, c.via.second));
+        QTest::mouseRelease(view(), c.second, Qt::NoModifier, QPoint(c.via.first, c.via.second));
+        EXPECT_TRUE(form->FDragActive);
+        EXPECT_EQ(form->FPoints->Count(), 2);
+        EXPECT_EQ(form->FCurLength, 0.0L);
+        EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+        EXPECT_EQ(qortest::readFile(dataFile("kesta.sav")), sav);
+        move(c.to.first + 1, c.to.second + 2);
+        release(c.to.first + 1, c.to.second + 2);
+        EXPECT_FALSE(form->FDragActive);
+        EXPECT_EQ(fieldPoints(), pts({c.to, {130, 130}}));
+        auto stored = readStore("kesta.sav");
+        EXPECT_EQ(stored->ReadInteger("points/x_pos", 0, 1), c.to.first);
+        EXPECT_EQ(stored->ReadInteger("points/y_pos", 0, 1), c.to.second);
+        if (c.automatic) {
+            EXPECT_EQ(form->FCurLength, treeLength({c.to, {130, 130}}));
+            EXPECT_FALSE(form->btnReCalc->isEnabled());
+        } else {
+            EXPECT_EQ(form->FCurLength, 0.0L);
+            EXPECT_EQ(form->lblCurrentLength->text(), QString::fromUtf8("Текущая длина: -"));
+            EXPECT_TRUE(form->btnReCalc->isEnabled());
+        }
+        at = c.to;
+    }
 }
 
 TEST_F(KestaTest, RightPressRemovesAPoint) {
@@ -209,30 +292,53 @@ TEST_F(KestaTest, SaveAndLoadThroughTheDialogs) {
 
 // A save whose file is not written says so in an error box, with no beep; an old file of the
 // name stays as it was. Root writes anywhere, so the full disk and the folder that takes no new
-// file are the store's injected faults.
+// file are the store's injected faults; a pipe, a socket (which nobody can open for reading)
+// and a file too large to be read are chosen files that cannot be taken as a store at all.
 TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
     const storefile::InjectedFaultsReset faultsEnd;
     start();
     click(26, 26);
     click(91, 91);
     const std::string old = "[/points/]\r\ncount=1\r\nx_pos#1=13\r\ny_pos#1=13\r\n\r\n";
+    enum class Before { Nothing, Store, Pipe, Unreadable, TooLarge };
     struct Case {
         const char* name;
-        bool oldFile;
+        Before before;
         storefile::InjectedFaults faults;
         bool written;
     };
     const Case cases[] = {
-        {"full disk, new file", false, {.temporaryFile = ENOSPC}, false},
-        {"folder takes no new file, new file", false, {.temporaryFile = EACCES}, false},
-        {"full disk, old file", true, {.temporaryFile = ENOSPC}, false},
-        {"folder takes no new file, full disk, old file", true, {EACCES, ENOSPC}, false},
-        {"folder takes no new file, old file rewritten in place", true, {EACCES}, true},
+        {"full disk, new file", Before::Nothing, {.temporaryFile = ENOSPC}, false},
+        {"folder takes no new file, new file", Before::Nothing, {.temporaryFile = EACCES}, false},
+        {"full disk, old file", Before::Store, {.temporaryFile = ENOSPC}, false},
+        {"folder takes no new file, full disk, old file", Before::Store, {EACCES, ENOSPC}, false},
+        {"folder takes no new file, old file rewritten in place", Before::Store, {EACCES}, true},
+        {"a named pipe", Before::Pipe, {}, false},
+        {"a file that cannot be opened for reading", Before::Unreadable, {}, false},
+        {"a file over 64 MiB", Before::TooLarge, {}, false},
     };
+    const std::uintmax_t tooLarge = (std::uintmax_t{64} << 20) + 1;
     int i = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto file = home.cwd() / ("save" + std::to_string(++i) + ".qor-kesta");
-        if (c.oldFile) home.writeFile(file.filename(), old);
+        switch (c.before) {
+        case Before::Nothing:
+            break;
+        case Before::Store:
+            home.writeFile(file.filename(), old);
+            break;
+        case Before::Pipe:
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+            break;
+        case Before::Unreadable:
+            qortest::makeUnreadable(file);
+            break;
+        case Before::TooLarge:
+            home.writeFile(file.filename(), old);
+            std::filesystem::resize_file(file, tooLarge);
+            break;
+        }
         const std::size_t boxes = uiseam::shown(uiseam::Kind::MessageBox).size();
         const std::size_t beeps = uiseam::shown(uiseam::Kind::Beep).size();
         storefile::injectedFaults() = c.faults;
@@ -241,26 +347,49 @@ TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
         storefile::injectedFaults() = {};
         const auto shownBoxes = uiseam::shown(uiseam::Kind::MessageBox);
         if (c.written) {
-            EXPECT_EQ(shownBoxes.size(), boxes) << c.name;
-            EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps + 1) << c.name;
+            EXPECT_EQ(shownBoxes.size(), boxes);
+            EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps + 1);
             EXPECT_EQ(TIniNameValueTree(file.string(), TIniNameValueTree::Access::ReadOnly)
                           .ReadInteger("points/count", 0, 0),
-                      2)
-                << c.name;
+                      2);
             continue;
         }
-        EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps) << c.name;
-        ASSERT_EQ(shownBoxes.size(), boxes + 1) << c.name;
-        EXPECT_EQ(shownBoxes.back().text, cp("Не удалось сохранить файл решения.")) << c.name;
-        EXPECT_EQ(shownBoxes.back().caption, cp("Кеста — самое длинное минимальное дерево"))
-            << c.name;
-        EXPECT_EQ(shownBoxes.back().flags, shell::MB_OK | shell::MB_ICONERROR) << c.name;
-        if (c.oldFile) {
-            EXPECT_EQ(qortest::readFile(file), old) << c.name;
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps);
+        ASSERT_EQ(shownBoxes.size(), boxes + 1);
+        EXPECT_EQ(shownBoxes.back().text, cp("Не удалось сохранить файл решения."));
+        EXPECT_EQ(shownBoxes.back().caption, cp("Кеста — самое длинное минимальное дерево"));
+        EXPECT_EQ(shownBoxes.back().flags, shell::MB_OK | shell::MB_ICONERROR);
+        switch (c.before) {
+        case Before::Nothing:
+            EXPECT_FALSE(std::filesystem::exists(file));
+            break;
+        case Before::Store:
+            EXPECT_EQ(qortest::readFile(file), old);
+            break;
+        case Before::Pipe:
+            EXPECT_TRUE(std::filesystem::is_fifo(file));
+            break;
+        case Before::Unreadable:
+            EXPECT_TRUE(std::filesystem::is_socket(file));
+            break;
+        case Before::TooLarge: {
+            EXPECT_EQ(std::filesystem::file_size(file), tooLarge);
+            std::ifstream in(file, std::ios::binary);
+            std::string head(old.size(), '\0');
+            in.read(head.data(), std::streamsize(head.size()));
+            EXPECT_EQ(head, old);
+            break;
+        }
         }
     }
+    // A cancelled dialog says nothing.
+    const std::size_t boxes = uiseam::shown(uiseam::Kind::MessageBox).size();
+    const std::size_t beeps = uiseam::shown(uiseam::Kind::Beep).size();
+    script.cancel();
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::SaveDialog).size(), std::size(cases) + 1);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::MessageBox).size(), boxes);
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::Beep).size(), beeps);
 }
 
 TEST_F(KestaTest, AutosaveIsRestoredAtTheNextStartAndClearingEmptiesIt) {
@@ -300,6 +429,9 @@ TEST_F(KestaTest, SettingsAreStoredAndAppliedAtStart) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form->lblAllPoints->text(), QString::fromUtf8("Всего точек: 19"));
     EXPECT_EQ(form->lblRecord->text(), QString::fromUtf8("Рекорд: 0"));
+    // The check boxes' texts are wrapped to their width.
+    EXPECT_EQ(form->chkAuto->text(), QString::fromUtf8("Пересчитывать\nавтоматически"));
+    EXPECT_EQ(form->chkClimber->text(), QString::fromUtf8("Скалолаз"));
     EXPECT_TRUE(form->chkAuto->isChecked());
     EXPECT_TRUE(form->chkClimber->isChecked());
     EXPECT_FALSE(form->btnReCalc->isEnabled());
@@ -327,6 +459,8 @@ TEST_F(KestaTest, MissingTextsShowDashes) {
     start();
     EXPECT_EQ(form->windowTitle(), " - ");
     EXPECT_EQ(form->btnReCalc->text(), " - ");
+    EXPECT_EQ(form->chkAuto->text(), " - ");
+    EXPECT_EQ(form->chkClimber->text(), " - ");
     EXPECT_EQ(form->lblAllPoints->text(), " -  19");
     EXPECT_EQ(form->lblPoints->text(), " -  0");
     EXPECT_EQ(form->N1->title(), " - ");

@@ -42,7 +42,8 @@ void TfrmBrivo::UpdateStats(bool SaveState) {
             WriteRecord([this](TNameValueTree& Store) { SaveSolution(&Store); },
                         CertificateLine(lookup(FLocalization, "data/points"), FRecord),
                         isVisible()) == TRecordWrite::TellNotStored)
-            MessageDialog(lookup(FLocalization, "dialogs/savingFailed"), mkError);
+            // The record stays in memory and is written again at the end.
+            MessageDialog(lookup(FLocalization, "dialogs/recordNotSaved"), mkError);
     }
     setLabelText(lbRecord, RecordText(FRecord));
 }

@@ -180,7 +180,7 @@ ino_t inodeOf(const fs::path& p) {
 void expectRecordMessages(H h, P p, bool stored) {
     std::vector<std::string> keys;
     if (p.window && !stored)
-        keys.push_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed");
+        keys.push_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/recordNotSaved");
     if (p.window && stored && p.isKesta()) keys.push_back("/messages/newRecord");
     const std::vector<uiseam::Shown> boxes = uiseam::shown(uiseam::Kind::MessageBox);
     ASSERT_EQ(boxes.size(), keys.size());

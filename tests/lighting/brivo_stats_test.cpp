@@ -1,10 +1,12 @@
 // The lighting window's record, light-set stores, commands and solution checking.
 #include <QPushButton>
 #include <algorithm>
+#include <cerrno>
 
 #include "brivo_fixture.h"
 #include "full_cover.h"
 #include "lighting/brivo_coverage.h"
+#include "stores/store_file.h"
 #include "stores/task_texts.h"
 
 using shell::IDNO;
@@ -302,6 +304,36 @@ TEST_F(BrivoTest, CommandsAskAndFollowTheAnswer) {
     f.N7->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.isVisible());
+}
+
+// A new record that does not reach its file is told in the record's own words, not those of a
+// solution file: the record stays in memory and is written at the end.
+TEST_P(BrivoVariantTest, ANewRecordThatCannotBeStoredIsToldAsARecord) {
+    const auto& full = FullCoverLights(variant);
+    TfrmBrivo& f = startBrivo();
+    const auto file = home.cwd() / "full.qor-Brivo";
+    writeLights(file, full);
+    {
+        const storefile::InjectedFaultsReset faultsEnd;
+        storefile::injectedFaults().temporaryFile = ENOSPC;
+        script.button(IDYES).file(file.string());
+        f.btLoadClick();
+    }
+    EXPECT_EQ(f.FRecord, int(full.size()));
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 2u); // the question, then the failure
+    const std::string recordText = qortext::lookup(GetTaskLocalization(), "dialogs/recordNotSaved");
+    EXPECT_EQ(boxes[1].text, recordText);
+    EXPECT_NE(recordText, qortext::lookup(GetTaskLocalization(), "dialogs/savingFailed"));
+    EXPECT_EQ(recordText, utf8ToCp("Не удалось сохранить рекорд в файл. Программа попробует ещё "
+                                   "раз при выходе."));
+    EXPECT_EQ(boxes[1].caption, utf8ToCp("Ошибка"));
+    EXPECT_EQ(boxes[1].flags & shell::MB_ICONMASK, shell::MB_ICONERROR);
+    EXPECT_NE(storedLights(dataFile("Brivo.rec")), full);
+
+    form.reset();
+    ShutdownTask();
+    EXPECT_EQ(storedLights(dataFile("Brivo.rec")), full);
 }
 
 TEST_P(BrivoVariantTest, SolutionsAreScoredByTheirLightsAndCompared) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // TPolygon
@@ -82,6 +83,22 @@ long double TPolygon::Area() const {
         Sum += FHoles[I] == 0 ? A : -A;
     }
     return std::fabs(Sum);
+}
+
+void TPolygon::DropContoursBelow(long double MinArea) {
+    size_t Kept = 0;
+    for (size_t I = 0; I < FContours.size(); ++I) {
+        if (ContourArea(static_cast<int>(I)) < MinArea) continue;
+        if (Kept != I) {
+            FContours[Kept] = std::move(FContours[I]);
+            FHoles[Kept] = FHoles[I];
+        }
+        ++Kept;
+    }
+    if (Kept == FContours.size()) return;
+    FContours.resize(Kept);
+    FHoles.resize(Kept);
+    FPolygon32.reset();
 }
 
 TPolygon32* TPolygon::GetPolygon32() const {

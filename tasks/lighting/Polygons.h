@@ -41,6 +41,9 @@ public:
     void UniteWith(const std::vector<const TPolygon*>& Others);
     long double ContourArea(int I) const;
     long double Area() const;
+    // Removes every contour whose area is below MinArea, with its hole flag. A hole lies inside
+    // its contour, so it goes whenever that contour goes.
+    void DropContoursBelow(long double MinArea);
     // The drawing polygon in 16.16 fixed point, built on first use and kept until the next
     // change; it stays owned by this polygon. Callers may set its drawing options, which the
     // polygon itself does not depend on.

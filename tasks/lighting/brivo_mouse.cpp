@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "BrivoForm.h"
-#include "brivo_coverage.h"
 #include "brivo_hover.h"
 
 namespace {
@@ -189,13 +188,11 @@ void TfrmBrivo::imgFieldMouseLeave(QObject*) {
 }
 
 void TfrmBrivo::btHintMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int) {
-    // The plan's floor less every cached region, lit or not.
-    std::unique_ptr<TPolygon> dark = DarkFloor(FPlan, CachedRegions());
-
-    // Rounding leaves slivers of no area where regions meet; a floor that counts as wholly
-    // lit shows no dark speck.
+    // The plan's floor less every cached region, lit or not, without the slivers of no area
+    // that rounding leaves where regions meet; none when the floor counts as wholly lit.
+    std::unique_ptr<TPolygon> dark = HintDarkFloor(FPlan, CachedRegions());
+    if (dark->Contours().empty()) return;
     const long double darkArea = dark->Area();
-    if (IsFullCoverage(CoveragePercent(FPlan.FloorArea() - darkArea, FPlan.FloorArea()))) return;
     TPolygon32& shape = *dark->GetPolygon32();
     shape.Antialiased = true;
     shape.AntialiasMode = HintAntialiasMode;

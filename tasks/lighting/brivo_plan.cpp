@@ -101,3 +101,14 @@ std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan,
                                     const std::vector<const TPolygon*>& Regions) {
     return DarkFloor(Plan.Floor(), Regions);
 }
+
+std::unique_ptr<TPolygon> HintDarkFloor(const TPlan& Plan,
+                                        const std::vector<const TPolygon*>& Regions) {
+    auto Dark = DarkFloor(Plan, Regions);
+    const int32_t Floor = Plan.FloorArea();
+    if (IsFullCoverage(CoveragePercent(Floor - Dark->Area(), Floor)))
+        Dark->Clear();
+    else
+        Dark->DropContoursBelow(HintSliverArea);
+    return Dark;
+}

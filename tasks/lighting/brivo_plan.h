@@ -101,6 +101,17 @@ std::unique_ptr<TPolygon> FloorPolygon(int32_t W, int32_t H, const TPolygonList&
 std::unique_ptr<TPolygon> DarkFloor(const TPolygon& Floor,
                                     const std::vector<const TPolygon*>& Regions);
 std::unique_ptr<TPolygon> DarkFloor(const TPlan& Plan, const std::vector<const TPolygon*>& Regions);
+// Where two regions meet exactly along a line, the clipper's rounding (to 2^-46 of a grid unit,
+// 2^-45 where far shadow points take part) leaves slivers of dark floor with no area to speak
+// of: up to about 1e-13 square units measured on the shipped maps, and not much above 1e-12 for
+// one as long as the field. The floor counts as wholly lit while at most 1e-12 of it is dark, so
+// the smallest dark speck that counts is over 1.2e-9 square units on the shipped maps. The hint
+// leaves out parts below a bound a hundred times from either figure measured.
+constexpr long double HintSliverArea = 1e-11L;
+// What the hint shows as dark: nothing when the floor counts as wholly lit, else the dark floor
+// (DarkFloor) without its parts of less than HintSliverArea.
+std::unique_ptr<TPolygon> HintDarkFloor(const TPlan& Plan,
+                                        const std::vector<const TPolygon*>& Regions);
 // The hint blacks out dark floor of more than half a cell; less is marked by a band.
 constexpr bool HintFillsDarkArea(long double DarkArea) {
     return DarkArea > 0.5L;

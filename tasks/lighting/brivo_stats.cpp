@@ -42,7 +42,8 @@ void TfrmBrivo::UpdateStats(bool SaveState) {
             WriteRecord([this](TNameValueTree& Store) { SaveSolution(&Store); },
                         CertificateLine(lookup(FLocalization, "data/points"), FRecord),
                         isVisible()) == TRecordWrite::TellNotStored)
-            MessageDialog(lookup(FLocalization, "dialogs/savingFailed"), mkError);
+            // The record stays in memory and is written again at the end.
+            MessageDialog(lookup(FLocalization, "dialogs/recordNotSaved"), mkError);
     }
     setLabelText(lbRecord, RecordText(FRecord));
 }
@@ -120,8 +121,14 @@ void TfrmBrivo::btLoadClick() {
 }
 
 void TfrmBrivo::btSaveClick() {
-    std::unique_ptr<TNameValueTree> store = SaveDialogStore();
-    if (!store) return;
+    bool chosen = false;
+    std::unique_ptr<TNameValueTree> store = SaveDialogStore(&chosen);
+    if (!store) {
+        // A chosen file that cannot be taken as a store (a pipe, one too large or unreadable)
+        // is not written, and the player hears so as of any failed write; a cancel is silent.
+        if (chosen) MessageDialog(lookup(FLocalization, "dialogs/savingFailed"), mkError);
+        return;
+    }
     SaveSolution(store.get());
     if (!store->Flush()) {
         // The store writes its file once more as it goes, also when an exit() ends the box's

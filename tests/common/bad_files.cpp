@@ -182,7 +182,7 @@ void expectRecordMessages(H h, P p, bool stored) {
     if (p.window && p.isKesta())
         keys.emplace_back("/messages/newRecord", shell::MB_ICONINFORMATION);
     if (p.window && !stored)
-        keys.emplace_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/savingFailed",
+        keys.emplace_back(p.isKesta() ? "/messages/savingFailed" : "dialogs/recordNotSaved",
                           shell::MB_ICONERROR);
     const std::vector<uiseam::Shown> boxes = uiseam::shown(uiseam::Kind::MessageBox);
     ASSERT_EQ(boxes.size(), keys.size());

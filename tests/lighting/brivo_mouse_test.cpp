@@ -519,3 +519,21 @@ TEST_P(BrivoHintTest, SpeckOfHalfACellIsMarkedByAYellowBand) {
     releaseHint();
     EXPECT_EQ(drawnPixels(b), 0);
 }
+
+// Two regions of the first plan meet exactly along the line from the wall corner (11, 20) to
+// (13, 23): the floor there is lit on both sides, and the hint draws no line through it, while
+// the dark floor elsewhere is blacked out.
+TEST_F(BrivoMouseTest, HintDrawsNoLineWhereTwoRegionsMeet) {
+    TfrmBrivo& f = startWith({{7, 14}, {15, 26}});
+    QTest::mousePress(f.btHint, Qt::LeftButton);
+    const TBitmap32& b = *f.FOverlayLayer->Bitmap();
+    for (int step = 2; step <= 8; ++step) {
+        const int x = TfrmBrivo::GridToPixel(11) + 2 * step,
+                  y = TfrmBrivo::GridToPixel(20) + 3 * step;
+        for (int dx = -1; dx <= 1; ++dx)
+            EXPECT_EQ(b.Pixel(x + dx, y), 0u) << x + dx << "," << y;
+    }
+    // Inside the dark floor below the lit one: black.
+    EXPECT_EQ(b.Pixel(TfrmBrivo::GridToPixel(30) + 5, TfrmBrivo::GridToPixel(38) + 5), 0xFF000000u);
+    QTest::mouseRelease(f.btHint, Qt::LeftButton);
+}

@@ -1,10 +1,16 @@
 // The lighting window's record, light-set stores, commands and solution checking.
 #include <QPushButton>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include "brivo_fixture.h"
 #include "full_cover.h"
 #include "lighting/brivo_coverage.h"
+#include "stores/store_file.h"
 #include "stores/task_texts.h"
 
 using shell::IDNO;
@@ -302,6 +308,94 @@ TEST_F(BrivoTest, CommandsAskAndFollowTheAnswer) {
     f.N7->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.isVisible());
+}
+
+// A chosen file that the program cannot take as a store is not written, and the player reads
+// so as of a failed write; the file stays as it was. A cancelled dialog says nothing.
+TEST_F(BrivoTest, ASaveOntoAFileThatCannotBeAStoreSaysSoAndLeavesTheFile) {
+    namespace fs = std::filesystem;
+    writeUserLights("Brivo.sav", {FullCoverLights(1)[0]});
+    TfrmBrivo& f = startBrivo();
+    script.cancel();
+    f.btSaveClick();
+    EXPECT_EQ(uiseam::shown(uiseam::Kind::SaveDialog).size(), 1u);
+    EXPECT_TRUE(uiseam::shown(uiseam::Kind::MessageBox).empty());
+
+    const std::string head = "[/]\nvertices=1\nx=3\ny=5\n";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"unreadable", [](const fs::path& p) { qortest::makeUnreadable(p); }},
+        {"too large",
+         [&](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << head;
+             fs::resize_file(p, storefile::MaxBytes + 1); // sparse: no 64 MiB written
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = home.cwd() / "files";
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const fs::path file = dir / "s.qor-Brivo";
+        c.make(file);
+        const fs::file_status before = fs::symlink_status(file);
+        const auto sizeBefore = fs::is_regular_file(before) ? fs::file_size(file) : 0;
+        const auto timeBefore = fs::last_write_time(file);
+        const size_t shownBefore = uiseam::shown(uiseam::Kind::MessageBox).size();
+
+        script.file(file.string());
+        f.btSaveClick();
+        const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+        ASSERT_EQ(boxes.size(), shownBefore + 1);
+        EXPECT_EQ(boxes.back().text,
+                  qortext::lookup(GetTaskLocalization(), "dialogs/savingFailed"));
+        EXPECT_EQ(boxes.back().caption, utf8ToCp("Ошибка"));
+        EXPECT_EQ(boxes.back().flags & shell::MB_ICONMASK, shell::MB_ICONERROR);
+
+        EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+        EXPECT_EQ(fs::last_write_time(file), timeBefore);
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(fs::file_size(file), sizeBefore);
+            std::ifstream in(file, std::ios::binary);
+            std::string start(head.size(), '\0');
+            in.read(start.data(), std::streamsize(start.size()));
+            EXPECT_EQ(start, head);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+
+// A new record that does not reach its file is told in the record's own words, not those of a
+// solution file: the record stays in memory and is written at the end.
+TEST_P(BrivoVariantTest, ANewRecordThatCannotBeStoredIsToldAsARecord) {
+    const auto& full = FullCoverLights(variant);
+    TfrmBrivo& f = startBrivo();
+    const auto file = home.cwd() / "full.qor-Brivo";
+    writeLights(file, full);
+    {
+        const storefile::InjectedFaultsReset faultsEnd;
+        storefile::injectedFaults().temporaryFile = ENOSPC;
+        script.button(IDYES).file(file.string());
+        f.btLoadClick();
+    }
+    EXPECT_EQ(f.FRecord, int(full.size()));
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 2u); // the question, then the failure
+    const std::string recordText = qortext::lookup(GetTaskLocalization(), "dialogs/recordNotSaved");
+    EXPECT_EQ(boxes[1].text, recordText);
+    EXPECT_NE(recordText, qortext::lookup(GetTaskLocalization(), "dialogs/savingFailed"));
+    EXPECT_EQ(recordText, utf8ToCp("Не удалось сохранить рекорд в файл. Программа попробует ещё "
+                                   "раз при выходе."));
+    EXPECT_EQ(boxes[1].caption, utf8ToCp("Ошибка"));
+    EXPECT_EQ(boxes[1].flags & shell::MB_ICONMASK, shell::MB_ICONERROR);
+    EXPECT_NE(storedLights(dataFile("Brivo.rec")), full);
+
+    form.reset();
+    ShutdownTask();
+    EXPECT_EQ(storedLights(dataFile("Brivo.rec")), full);
 }
 
 TEST_P(BrivoVariantTest, SolutionsAreScoredByTheirLightsAndCompared) {

@@ -163,6 +163,7 @@ TEST(LightingTexts, EveryKeyPresent) {
                                            "data/light",
                                            "dialogs/clear",
                                            "dialogs/savingFailed",
+                                           "dialogs/recordNotSaved",
                                            "dialogs/gotoRecord",
                                            "help/statement",
                                            "help/usermanual"};

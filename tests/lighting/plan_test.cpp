@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "full_cover.h"
+#include "lighting/brivo_coverage.h"
 #include "lighting/brivo_plan.h"
 #include "test_maps.h"
 
@@ -202,5 +203,69 @@ TEST(Plan, FloorAndWallsFollowTheCellsInsideWallRings) {
                 EXPECT_NEAR(static_cast<double>(cellShare(Plan.Walls(), X, Y)), Wall ? 1 : 0, 1e-9)
                     << X << "," << Y;
             }
+    }
+}
+
+// Where the regions of lights at (7, 14) and (15, 26) of the first plan meet exactly along the
+// line from the wall corner (11, 20) to (13, 23), the dark floor holds a sliver of no area: the
+// hint leaves it out and keeps every other part. A floor that counts as wholly lit shows none.
+TEST(Plan, HintLeavesOutSliversWhereRegionsMeet) {
+    const TPlan& Plan = shippedPlan(1);
+    const TPolygonList Regions = RegionsOf(Plan, {{7, 14}, {15, 26}});
+    const std::vector<const TPolygon*> Refs{Regions[0].get(), Regions[1].get()};
+    const auto Dark = DarkFloor(Plan, Refs);
+    const auto Hint = HintDarkFloor(Plan, Refs);
+
+    std::vector<long double> Kept, Slivers;
+    for (size_t I = 0; I < Dark->Contours().size(); ++I) {
+        const long double A = Dark->ContourArea(int(I));
+        (A < HintSliverArea ? Slivers : Kept).push_back(A);
+        if (A >= HintSliverArea) continue;
+        for (const TVertex& V : Dark->Contours()[I]) {
+            EXPECT_NEAR(V.X, 11, 2.0001);
+            EXPECT_NEAR(V.Y, 20, 3.0001);
+            EXPECT_NEAR(3 * (V.X - 11), 2 * (V.Y - 20), 1e-9) << "on the line";
+        }
+    }
+    ASSERT_EQ(Slivers.size(), 1u);
+    EXPECT_GT(Slivers[0], 0); // what rounding leaves
+    std::vector<long double> Shown;
+    for (size_t I = 0; I < Hint->Contours().size(); ++I)
+        Shown.push_back(Hint->ContourArea(int(I)));
+    EXPECT_EQ(Shown, Kept); // the dark specks of half a cell and less among them
+    EXPECT_EQ(Hint->Holes().size(), Hint->Contours().size());
+    EXPECT_NEAR(double(Hint->Area()), double(Dark->Area()), 1e-11);
+
+    const TPolygonList Every = RegionsOf(Plan, FullCoverLights(1));
+    std::vector<const TPolygon*> EveryRef;
+    for (const auto& R : Every)
+        EveryRef.push_back(R.get());
+    EXPECT_TRUE(HintDarkFloor(Plan, EveryRef)->Contours().empty());
+}
+
+// The smallest dark speck that keeps a shipped floor from counting as wholly lit is shown, and it
+// lies far above the bound: a hundred times the bound still counts as wholly lit.
+TEST(Plan, HintShowsTheSmallestSpeckThatCounts) {
+    for (int V : {1, 2}) {
+        SCOPED_TRACE(V);
+        const TPlan& Plan = shippedPlan(V);
+        const int32_t Floor = Plan.FloorArea();
+        EXPECT_TRUE(IsFullCoverage(CoveragePercent(Floor - 100 * HintSliverArea, Floor)));
+
+        const long double Speck = Floor * 1.05e-12L;
+        ASSERT_FALSE(IsFullCoverage(CoveragePercent(Floor - Speck, Floor)));
+        int32_t X = 0, Y = 0; // the first floor cell
+        while (Plan.IsWall(X, Y))
+            if (++X == Plan.Width()) X = 0, ++Y;
+        const long double W = 1e-4L, H = 2 * Speck / W;
+        TPolygon Triangle;
+        Triangle.AddPoint(X + 0.5L, Y + 0.5L);
+        Triangle.AddPoint(X + 0.5L + W, Y + 0.5L);
+        Triangle.AddPoint(X + 0.5L, Y + 0.5L + H);
+        auto Lit = DarkFloor(Plan, {});
+        Lit->Clip(OpDifference, &Triangle);
+        const auto Hint = HintDarkFloor(Plan, {Lit.get()});
+        ASSERT_EQ(Hint->Contours().size(), 1u);
+        EXPECT_NEAR(double(Hint->Area() / Speck), 1, 1e-3);
     }
 }

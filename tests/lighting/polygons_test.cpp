@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,4 +127,30 @@ TEST(Polygon, FixedPointRoundsHalvesToEven) {
         P.AddPoint(C.V, 1);
         EXPECT_EQ(P.GetPolygon32()->Points[1][0], (TFixedPoint{C.Fixed, 65536})) << C.V;
     }
+}
+
+// Contours below the bound go with their flags, a hole with its contour; the drawing polygon
+// follows.
+TEST(Polygon, DropContoursBelowKeepsTheRest) {
+    auto P = rect(0, 0, 4, 4);
+    P->Clip(OpDifference, rect(1, 1, 2, 2).get());
+    P->Clip(OpDifference, rect(3, 3, 3 + 1e-7, 3 + 1e-7).get());  // a hole of 1e-14
+    P->Clip(OpUnion, rect(10, 10, 10 + 1e-4, 10 + 1.5e-5).get()); // 1.5e-9
+    auto Tiny = rect(20, 20, 20 + 1e-6, 20 + 1e-6);               // 1e-12, with a hole
+    Tiny->Clip(OpDifference, rect(20 + 2e-7, 20 + 2e-7, 20 + 4e-7, 20 + 4e-7).get());
+    P->Clip(OpUnion, Tiny.get());
+    ASSERT_EQ(P->Contours().size(), 6u);
+    ASSERT_EQ(P->GetPolygon32()->Points.size(), 7u); // with the empty first line
+
+    P->DropContoursBelow(1e-11L);
+    std::vector<std::pair<long double, int32_t>> Left;
+    for (size_t I = 0; I < P->Contours().size(); ++I)
+        Left.push_back({P->ContourArea(int(I)), P->Holes()[I]});
+    std::sort(Left.begin(), Left.end());
+    ASSERT_EQ(Left.size(), 3u);
+    EXPECT_NEAR(double(Left[0].first), 1.5e-9, 1e-15);
+    EXPECT_EQ(Left[0].second, 0);
+    EXPECT_EQ(Left[1], (std::pair<long double, int32_t>{1, 1}));
+    EXPECT_EQ(Left[2], (std::pair<long double, int32_t>{16, 0}));
+    EXPECT_EQ(P->GetPolygon32()->Points.size(), 4u);
 }

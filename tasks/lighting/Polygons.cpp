@@ -295,6 +295,7 @@ struct TShadowPlan {
     bool OnLine;
 };
 
+// Which tangent vertices bound the shadow; failing here means the obstacle has no proper shadow.
 TShadowPlan planShadow(long double Lx, long double Ly, const TVertex* V, int N) {
     std::array<TTangent, MaxTangents> Table;
     int K = 0;
@@ -353,22 +354,25 @@ struct TSegment {
     long double AX, AY, BX, BY;
 };
 
-// Fills S with the shadow; FarEdges (if given) receives the edges that cut the shadow off at
-// its far end, which must lie beyond the field for the shadow to hide everything behind the
-// obstacle.
+// Appends the shadow's vertices to S, each rounded to a double as a polygon stores it; FarEdges
+// (if given) receives the edges that cut the shadow off at its far end, which must lie beyond
+// the field for the shadow to hide everything behind the obstacle.
 void buildShadow(long double Lx, long double Ly, const TVertex* V, int N, const TShadowPlan& Plan,
-                 TPolygon& S, std::vector<TSegment>* FarEdges) {
+                 TContour& S, std::vector<TSegment>* FarEdges) {
+    auto add = [&](long double X, long double Y) {
+        S.push_back({static_cast<double>(X), static_cast<double>(Y)});
+    };
     auto farX = [&](long double X) { return Lx + 1000 * (X - Lx); };
     auto farY = [&](long double Y) { return Ly + 1000 * (Y - Ly); };
     auto advance = [&](int I, int By) { return ((I + By) % N + N) % N; };
     if (!Plan.OnLine) {
         for (int I = Plan.A;; I = advance(I, Plan.Step)) {
-            S.AddPoint(V[I].X, V[I].Y);
+            add(V[I].X, V[I].Y);
             if (I == Plan.B) break;
         }
         const long double AX = V[Plan.A].X, AY = V[Plan.A].Y, BX = V[Plan.B].X, BY = V[Plan.B].Y;
-        S.AddPoint(farX(BX), farY(BY));
-        S.AddPoint(farX(AX), farY(AY));
+        add(farX(BX), farY(BY));
+        add(farX(AX), farY(AY));
         if (FarEdges) FarEdges->push_back({farX(BX), farY(BY), farX(AX), farY(AY)});
     } else {
         // The light stands on the line of A and B: the shadow is the obstacle's far side,
@@ -376,7 +380,7 @@ void buildShadow(long double Lx, long double Ly, const TVertex* V, int N, const 
         long double PX = 0, PY = 0;
         for (int I = Plan.A;; I = advance(I, -Plan.Step)) {
             const long double FX = farX(V[I].X), FY = farY(V[I].Y);
-            S.AddPoint(FX, FY);
+            add(FX, FY);
             if (FarEdges && I != Plan.A) FarEdges->push_back({PX, PY, FX, FY});
             PX = FX;
             PY = FY;
@@ -389,6 +393,7 @@ struct TBox {
     double X0, Y0, X1, Y1;
 };
 
+// A cheap first test before the segments of a region are looked at.
 bool boxesMeet(const TBox& A, const TBox& B) {
     return A.X0 <= B.X1 && B.X0 <= A.X1 && A.Y0 <= B.Y1 && B.Y0 <= A.Y1;
 }
@@ -465,69 +470,90 @@ bool isPlainRectangle(const TPolygon& O, long double Lx, long double Ly) {
     return !Inside;
 }
 
+// Obstacles are read through contour 0 only; a cleared polygon has none.
 const TContour& contour0(const TPolygon& P) {
     static const TContour None;
     return P.Contours().empty() ? None : P.Contours().front();
 }
 
-} // namespace
+// How far every shadow reaches at least, for a rectangle on the lattice seen from a lattice
+// point. A shadow ends 1000 times as far from the light as the line through its two tangent
+// corners (or, for a light on that line, as the far side); the nearest such line is a unit
+// cell's diagonal seen from the cell's own corner, so the reach is 1000 / sqrt(2) = 707.1 units.
+// Stacked rectangles cast the shadow of their whole only within that reach; this is a round
+// figure below it.
+constexpr long double ShadowReachOnLattice = 700.0L;
 
-std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle) {
-    const TContour& V = contour0(Obstacle);
-    const int N = static_cast<int>(V.size());
-    const TShadowPlan Plan = planShadow(LX, LY, V.data(), N);
-    auto S = std::make_unique<TPolygon>();
-    buildShadow(LX, LY, V.data(), N, Plan, *S, nullptr);
-    return S;
+// How much an obstacle's box is grown for the test whether the region still meets it. Clipped
+// vertices are rounded to the clipper's grid (2^-46 units on the shipped maps): far more than
+// that, so a region that meets the obstacle before rounding still counts as meeting it; and far
+// less than any real gap between lattice lines on fields of the shipped size (about 1/5000 units
+// or more), so no skip is lost.
+constexpr double BoxMargin = 1e-7;
+
+// One obstacle (or a merged stack of plain rectangles) as the subtraction sees it.
+struct TItem {
+    const TVertex* V; // the obstacle's vertices, or null for the merged rectangle Rect
+    int N;
+    std::array<TVertex, 4> Rect;
+    TShadowPlan Plan;
+    bool Planned;
+    TBox Bounds;       // of the obstacle, grown by BoxMargin
+    long double Dist2; // squared distance from the light to Bounds
+    const TVertex* vertices() const { return V ? V : Rect.data(); }
+};
+
+// Everything is lit until a shadow is taken out: the region starts as the whole field.
+std::unique_ptr<TPolygon> fieldRectangle(int32_t W, int32_t H) {
+    auto Field = std::make_unique<TPolygon>();
+    Field->AddPoint(0, 0);
+    Field->AddPoint(0, H);
+    Field->AddPoint(W, H);
+    Field->AddPoint(W, 0);
+    return Field;
 }
 
-std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles) {
-    return ComputeLitRegion(LX, LY, Obstacles, FieldWidth(), FieldHeight());
-}
-
-std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
-                                           int32_t W, int32_t H) {
-    auto Result = std::make_unique<TPolygon>();
-    Result->AddPoint(0, 0);
-    Result->AddPoint(0, H);
-    Result->AddPoint(W, H);
-    Result->AddPoint(W, 0);
-
-    // Obstacles that may fail are analysed first, in list order, so that a faulty one fails
-    // the call before any clipping is done. Plain rectangles cannot fail; theirs waits until
-    // their shadow is needed. Plain rectangles stacked exactly on top of each other (a wall's
-    // runs of equal columns) are taken as one: the shadow of the whole is the union of theirs
-    // wherever they all reach. Every rectangle on the lattice, seen from a lattice point, casts
-    // its shadow at least 1000 / sqrt(2) units far, so that holds while the field lies nearer.
-    struct TItem {
-        const TVertex* V; // the obstacle's vertices, or null for the merged rectangle Rect
-        int N;
-        std::array<TVertex, 4> Rect;
-        TShadowPlan Plan;
-        bool Planned;
-        TBox Bounds;       // of the obstacle, grown a little
-        long double Dist2; // squared distance from the light to Bounds
-        const TVertex* vertices() const { return V ? V : Rect.data(); }
-    };
+// Obstacles other than plain rectangles may fail: planned now, so the first faulty one fails early.
+// Plain rectangles cannot fail; their boxes are set aside and their shadows wait until needed.
+std::vector<TItem> planIrregularObstacles(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
+                                          std::vector<TBox>& Plain) {
     std::vector<TItem> Items;
     Items.reserve(Obstacles.size());
-    std::vector<TBox> Plain; // exact bounds of the plain rectangles
-    auto far = [&](long double X, long double Y) {
-        return (X - LX) * (X - LX) + (Y - LY) * (Y - LY) >= 700.0L * 700.0L;
-    };
-    bool MayMerge = !far(0, 0) && !far(0, H) && !far(W, 0) && !far(W, H);
     for (const auto& O : Obstacles) {
-        const TContour& V = contour0(*O);
         if (isPlainRectangle(*O, LX, LY)) {
-            const TBox& B = Plain.emplace_back(boundsOf(O->Contours()));
-            for (double C : {B.X0, B.Y0, B.X1, B.Y1})
-                if (C != std::floor(C)) MayMerge = false;
+            Plain.push_back(boundsOf(O->Contours()));
             continue;
         }
+        const TContour& V = contour0(*O);
         const int N = static_cast<int>(V.size());
         Items.push_back(TItem{
             V.data(), N, {}, planShadow(LX, LY, V.data(), N), true, boundsOf(O->Contours()), 0});
     }
+    return Items;
+}
+
+// Whether the whole field (its corners suffice, it is convex) lies within every shadow's reach.
+bool fieldWithinShadowReach(int32_t LX, int32_t LY, int32_t W, int32_t H) {
+    auto near = [&](long double X, long double Y) {
+        return (X - LX) * (X - LX) + (Y - LY) * (Y - LY) <
+               ShadowReachOnLattice * ShadowReachOnLattice;
+    };
+    return near(0, 0) && near(0, H) && near(W, 0) && near(W, H);
+}
+
+// The reach holds for rectangles on the lattice only.
+bool onLattice(const std::vector<TBox>& Boxes) {
+    for (const TBox& B : Boxes)
+        for (double C : {B.X0, B.Y0, B.X1, B.Y1})
+            if (C != std::floor(C)) return false;
+    return true;
+}
+
+// Plain rectangles stacked on equal columns cast one shadow: fewer differences for the same set.
+void appendPlainRectangles(int32_t LX, int32_t LY, int32_t W, int32_t H, std::vector<TBox>& Plain,
+                           std::vector<TItem>& Items) {
+    // The shadow of a stack is the union of its rectangles' wherever they all reach.
+    const bool MayMerge = fieldWithinShadowReach(LX, LY, W, H) && onLattice(Plain);
     std::sort(Plain.begin(), Plain.end(), [](const TBox& A, const TBox& B) {
         return std::tie(A.X0, A.X1, A.Y0) < std::tie(B.X0, B.X1, B.Y0);
     });
@@ -545,77 +571,137 @@ std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygo
                               R,
                               0});
     }
+}
+
+// Grown boxes make the skip test err on the side of clipping; the distances order the work.
+void measureFromLight(int32_t LX, int32_t LY, std::vector<TItem>& Items) {
     for (TItem& It : Items) {
-        constexpr double Grow = 1e-7;
-        It.Bounds.X0 -= Grow;
-        It.Bounds.Y0 -= Grow;
-        It.Bounds.X1 += Grow;
-        It.Bounds.Y1 += Grow;
+        It.Bounds.X0 -= BoxMargin;
+        It.Bounds.Y0 -= BoxMargin;
+        It.Bounds.X1 += BoxMargin;
+        It.Bounds.Y1 += BoxMargin;
         const long double DX = std::max<long double>({It.Bounds.X0 - LX, 0, LX - It.Bounds.X1});
         const long double DY = std::max<long double>({It.Bounds.Y0 - LY, 0, LY - It.Bounds.Y1});
         It.Dist2 = DX * DX + DY * DY;
     }
+}
 
-    // An obstacle that lies wholly in the shadows already subtracted casts its whole shadow
-    // into them too (seen from a light in the field, as long as those shadows reach beyond the
-    // field), so its difference would change nothing and is skipped. Near obstacles go first:
-    // they hide the most. The shadows of plain rectangles are subtracted a few at a time in
-    // one pass (they are simple polygons, so their union is what the non-zero rule fills);
-    // differences commute, so the set is the same in any order and grouping.
+// Near obstacles go first: they hide the most, so more of the later ones can be skipped.
+std::vector<size_t> nearestFirst(const std::vector<TItem>& Items) {
     std::vector<size_t> Order(Items.size());
     std::iota(Order.begin(), Order.end(), size_t{0});
     std::stable_sort(Order.begin(), Order.end(),
                      [&](size_t A, size_t B) { return Items[A].Dist2 < Items[B].Dist2; });
-    const TBox Field{0, 0, static_cast<double>(W), static_cast<double>(H)};
-    bool MaySkip = LX >= 0 && LX <= W && LY >= 0 && LY <= H;
+    return Order;
+}
 
-    qorclip::TClipPolygon Region;
-    Result->ToClipPolygon(Region);
-    TBox Bounds = boundsOf(Region.Contours);
-    std::vector<TSegment> FarEdges;
-    std::vector<TContour> Batch;
-    size_t BatchLimit = 1; // then 2, 4, 8, ...: the nearest shadows shrink the region most
-    bool FarEdgesIn = false;
-    TPolygon Shadow;
-    auto shadowOf = [&](size_t I) -> TPolygon& {
-        TItem& It = Items[I];
-        if (!It.Planned) {
-            It.Plan = planShadow(LX, LY, It.vertices(), It.N);
-            It.Planned = true;
-        }
-        Shadow.Clear();
-        FarEdges.clear();
-        buildShadow(LX, LY, It.vertices(), It.N, It.Plan, Shadow, &FarEdges);
-        for (const TSegment& E : FarEdges)
-            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, Field)) FarEdgesIn = true;
-        return Shadow;
-    };
-    auto regionChanged = [&] {
-        Bounds = boundsOf(Region.Contours);
-        if (FarEdgesIn) MaySkip = false;
-    };
-    auto flush = [&] {
-        if (Batch.empty()) return;
-        qorclip::SubtractSimpleContours(Region, Batch, Region);
-        Batch.clear();
-        BatchLimit *= 2;
-        regionChanged();
-    };
-    for (size_t I : Order) {
-        if (Region.Contours.empty()) break; // nothing left to darken
-        if (MaySkip && regionMissesBox(Region.Contours, Bounds, Items[I].Bounds)) continue;
-        if (!Items[I].V) {
-            Batch.push_back(std::move(shadowOf(I).FContours.front()));
-            if (Batch.size() >= BatchLimit) flush();
+// Takes the shadows out of the region. An obstacle that lies wholly in the shadows already taken
+// out casts its whole shadow into them too, so it is skipped: that holds for a light in the field
+// (a segment from it to a field point stays in the field) while those shadows reach beyond the
+// field. The shadows of plain rectangles go a few at a time in one pass (they are simple
+// polygons, so their union is what the non-zero rule fills); differences commute, so the set is
+// the same in any order and grouping.
+class TShadowCutter {
+public:
+    TShadowCutter(int32_t LX, int32_t LY, int32_t W, int32_t H, const TPolygon& Start)
+        : FLX(LX), FLY(LY), FField{0, 0, static_cast<double>(W), static_cast<double>(H)},
+          FMaySkip(LX >= 0 && LX <= W && LY >= 0 && LY <= H) {
+        Start.ToClipPolygon(FRegion);
+        FBounds = boundsOf(FRegion.Contours);
+    }
+
+    // Takes the item's shadow out unless it is already dark; false once nothing is left to darken.
+    bool cut(TItem& It) {
+        if (FRegion.Contours.empty()) return false;
+        if (FMaySkip && regionMissesBox(FRegion.Contours, FBounds, It.Bounds)) return true;
+        if (!It.V) {
+            FBatch.push_back(shadowOf(It));
+            if (FBatch.size() >= FBatchLimit) flush();
         } else {
             flush();
-            qorclip::TClipPolygon S;
-            shadowOf(I).ToClipPolygon(S);
-            qorclip::ClipPolygons(OpDifference, Region, S, Region);
+            const qorclip::TClipPolygon S{{shadowOf(It)}, {0}};
+            qorclip::ClipPolygons(OpDifference, FRegion, S, FRegion);
             regionChanged();
         }
+        return true;
     }
-    flush();
+
+    // The region, with the shadows still waiting in the batch taken out.
+    qorclip::TClipPolygon& finish() {
+        flush();
+        return FRegion;
+    }
+
+private:
+    // The item's shadow, planned on first use, noting whether it ends inside the field.
+    TContour shadowOf(TItem& It) {
+        if (!It.Planned) {
+            It.Plan = planShadow(FLX, FLY, It.vertices(), It.N);
+            It.Planned = true;
+        }
+        TContour Shadow;
+        FFarEdges.clear();
+        buildShadow(FLX, FLY, It.vertices(), It.N, It.Plan, Shadow, &FFarEdges);
+        for (const TSegment& E : FFarEdges)
+            if (segmentMeetsBox(E.AX, E.AY, E.BX, E.BY, FField)) FFarEdgesIn = true;
+        return Shadow;
+    }
+
+    // A shadow ending inside the field leaves what lies beyond it unhidden: stop skipping.
+    void regionChanged() {
+        FBounds = boundsOf(FRegion.Contours);
+        if (FFarEdgesIn) FMaySkip = false;
+    }
+
+    // Batches grow 1, 2, 4, 8, ...: the first, nearest shadows shrink the region most.
+    void flush() {
+        if (FBatch.empty()) return;
+        qorclip::SubtractSimpleContours(FRegion, FBatch, FRegion);
+        FBatch.clear();
+        FBatchLimit *= 2;
+        regionChanged();
+    }
+
+    int32_t FLX, FLY;
+    TBox FField;
+    bool FMaySkip;
+    qorclip::TClipPolygon FRegion;
+    TBox FBounds{};
+    std::vector<TSegment> FFarEdges;
+    std::vector<TContour> FBatch;
+    size_t FBatchLimit = 1;
+    bool FFarEdgesIn = false;
+};
+
+} // namespace
+
+std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle) {
+    const TContour& V = contour0(Obstacle);
+    const int N = static_cast<int>(V.size());
+    const TShadowPlan Plan = planShadow(LX, LY, V.data(), N);
+    TContour Shadow;
+    buildShadow(LX, LY, V.data(), N, Plan, Shadow, nullptr);
+    auto S = std::make_unique<TPolygon>();
+    for (const TVertex& P : Shadow)
+        S->AddPoint(P.X, P.Y);
+    return S;
+}
+
+std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles) {
+    return ComputeLitRegion(LX, LY, Obstacles, FieldWidth(), FieldHeight());
+}
+
+std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
+                                           int32_t W, int32_t H) {
+    auto Result = fieldRectangle(W, H);
+    std::vector<TBox> Plain; // exact bounds of the plain rectangles
+    std::vector<TItem> Items = planIrregularObstacles(LX, LY, Obstacles, Plain);
+    appendPlainRectangles(LX, LY, W, H, Plain, Items);
+    measureFromLight(LX, LY, Items);
+    TShadowCutter Cutter(LX, LY, W, H, *Result);
+    for (size_t I : nearestFirst(Items))
+        if (!Cutter.cut(Items[I])) break;
+    qorclip::TClipPolygon& Region = Cutter.finish();
     Result->FContours = std::move(Region.Contours);
     Result->FHoles = std::move(Region.Holes);
     return Result;

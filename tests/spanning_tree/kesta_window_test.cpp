@@ -524,3 +524,20 @@ TEST_F(KestaTest, TheGreyRecordLabelTakesNoMouseEventsAndTheEnabledOneDoes) {
               cp("На поле есть точки. Они будут удалены. Продолжить?"));
     EXPECT_EQ(form->FPoints->Count(), 19);
 }
+
+// Texts that look like mark-up show as they stand, character for character.
+TEST_F(KestaTest, LabelsShowTheirTextsAsTheyStand) {
+    const std::string markUp = cp("<b>Жирный</b> &amp; y<br>z");
+    std::string texts = "[/form/]\r\n";
+    for (const char* key : {"allPoints", "pointsOnDesk", "curLength", "record"})
+        texts += std::string(key) + "=" + markUp + "\r\n";
+    home.writeFile("kesta-1.loc", texts);
+    start();
+    const QList<QLabel*> labels = form->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 4);
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        EXPECT_TRUE(label->text().startsWith(cp1251::toQString(markUp)))
+            << label->objectName().toStdString();
+    }
+}

@@ -541,3 +541,26 @@ TEST_F(KestaTest, LabelsShowTheirTextsAsTheyStand) {
             << label->objectName().toStdString();
     }
 }
+
+#include <system_error>
+
+#include "thread/thread.h"
+
+// No thread for the markers: the calculation's failure shows in the error box as any other, and
+// the window goes on and ends cleanly.
+TEST_F(KestaTest, AMarkerThreadThatCannotBeMadeIsReportedAndTheWindowGoesOn) {
+    start();
+    click(26, 26);
+    qor::injectedThreadFaults().create = EAGAIN;
+    click(26, 91);
+    qor::injectedThreadFaults() = {};
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::system_error(EAGAIN, std::generic_category()).what());
+    EXPECT_EQ(boxes[0].flags, shell::MB_OK | shell::MB_ICONERROR);
+    EXPECT_EQ(form->FClimber, nullptr);
+    click(130, 130);
+    EXPECT_EQ(form->FPoints->Count(), 3);
+    EXPECT_NE(form->FClimber, nullptr);
+    EXPECT_FALSE(form->btnReCalc->isEnabled());
+}

@@ -94,49 +94,14 @@ QMessageBox::StandardButton qtButton(int id) {
 
 int realMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                    uint32_t flags) {
-    QMessageBox box(owner);
-    box.setWindowTitle(cp1251::toQString(caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(cp1251::toQString(text));
-    switch (flags & shell::MB_ICONMASK) {
-    case shell::MB_ICONERROR:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case shell::MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case shell::MB_ICONWARNING:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case shell::MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    }
-    std::vector<int> ids = buttonsOf(flags);
-    std::vector<std::pair<QAbstractButton*, int>> buttons;
-    for (int id : ids)
-        buttons.emplace_back(box.addButton(qtButton(id)), id);
-    const int def = defaultButtonOf(flags);
+    std::unique_ptr<QMessageBox> box = shell::makeMessageBox(owner, text, caption, flags);
+    box->exec();
+    const std::vector<int> ids = buttonsOf(flags);
+    if (QAbstractButton* clicked = box->clickedButton())
+        for (int id : ids)
+            if (box->standardButton(clicked) == qtButton(id)) return id;
     // Closing the box counts as its negative answer.
-    const int escape = ids.back();
-    for (auto& [b, id] : buttons) {
-        if (id == def) box.setDefaultButton(static_cast<QPushButton*>(b));
-        if (id == escape) box.setEscapeButton(b);
-    }
-    if (flags & shell::MB_SYSTEMMODAL) {
-        box.setWindowModality(Qt::ApplicationModal);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    } else {
-        box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    }
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (auto& [b, id] : buttons)
-        if (b == clicked) return id;
-    return escape;
+    return ids.back();
 }
 
 bool realFileDialog(QWidget* owner, const shell::FileDialogSetup& s, std::string& fileName) {
@@ -164,6 +129,48 @@ std::string typedName(const shell::FileDialogSetup& s, const std::string& name) 
 } // namespace
 
 namespace shell {
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* Owner, const std::string& Text,
+                                            const std::string& Caption, uint32_t Flags) {
+    auto box = std::make_unique<QMessageBox>(Owner);
+    box->setWindowTitle(cp1251::toQString(Caption));
+    // The text is shown as it stands: a message that looks like mark-up is not drawn as such.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(cp1251::toQString(Text));
+    switch (Flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box->setIcon(QMessageBox::Information);
+        break;
+    default:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    const std::vector<int> ids = buttonsOf(Flags);
+    const int def = defaultButtonOf(Flags);
+    // Closing the box counts as its negative answer.
+    const int escape = ids.back();
+    for (int id : ids) {
+        QPushButton* b = box->addButton(qtButton(id));
+        if (id == def) box->setDefaultButton(b);
+        if (id == escape) box->setEscapeButton(b);
+    }
+    if (Flags & MB_SYSTEMMODAL) {
+        box->setWindowModality(Qt::ApplicationModal);
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    } else {
+        box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
+    }
+    return box;
+}
 
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* Owner, const FileDialogSetup& s) {
     auto dlg = std::make_unique<QFileDialog>(Owner);

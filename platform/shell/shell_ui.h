@@ -9,6 +9,7 @@
 
 class QDialog;
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace shell {
@@ -38,6 +39,11 @@ inline constexpr int IDNO = 7;
 // Owner nullptr means the application's own window.
 int MessageBoxA(QWidget* Owner, const std::string& Text, const std::string& Caption,
                 uint32_t Flags);
+
+// The real message box behind MessageBoxA, set up but not shown: its text shows as it stands,
+// mark-up included.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* Owner, const std::string& Text,
+                                            const std::string& Caption, uint32_t Flags);
 
 // The system sound for a message type (0 = default beep).
 void MessageBeep(uint32_t Type);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -108,15 +109,31 @@ TThread::~TThread() {
     Stop();
 }
 
+InjectedThreadFaults& injectedThreadFaults() {
+    static InjectedThreadFaults faults;
+    return faults;
+}
+
 void TThread::Start() {
     if (started_) return;
-    started_ = true;
+    auto& q = queue();
     {
-        auto& q = queue();
         std::lock_guard lock(q.mutex);
         q.running.push_back(this);
     }
-    thread_ = std::thread([this] { run(); });
+    started_ = true;
+    try {
+        if (const int error = injectedThreadFaults().create)
+            throw std::system_error(error, std::generic_category());
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        // No thread runs: the program's end must not wait for this object, which its owner may
+        // free at once.
+        started_ = false;
+        std::lock_guard lock(q.mutex);
+        std::erase(q.running, this);
+        throw;
+    }
 }
 
 void TThread::run() {

@@ -21,7 +21,9 @@ public:
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
 
-    // Starts Execute on a new thread; once only.
+    // Starts Execute on a new thread; once only. When the thread cannot be made, the error
+    // (std::system_error) comes out of this call and the object stays as it was: not started,
+    // and nothing waits for it.
     void Start();
     // Asks Execute to end: sets the flag and wakes WaitForTerminate.
     void Terminate();
@@ -77,5 +79,13 @@ private:
     std::condition_variable wake_;
     std::exception_ptr fatal_;
 };
+
+// Failures that tests make happen where they cannot make them for real: the errno that creating
+// a thread then fails with, as std::thread reports it when the system has no thread to give; 0
+// for none. Not for the programs.
+struct InjectedThreadFaults {
+    int create = 0;
+};
+InjectedThreadFaults& injectedThreadFaults();
 
 } // namespace qor

@@ -539,3 +539,17 @@ TEST_F(BrivoTest, CoverageLabelTakesTheSeparatorOfTheStores) {
     }
     EXPECT_NE(QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint(), ".");
 }
+
+// Texts that look like mark-up show as they stand, character for character.
+TEST_F(BrivoTest, LabelsShowTheirTextsAsTheyStand) {
+    const std::string markUp = utf8ToCp("<b>Жирный</b> &amp; y<br>z");
+    home.writeFile(home.cwd() / "Brivo-1.loc",
+                   qortest::withLongValues(qortest::readFile(home.cwd() / "Brivo-1.loc"), markUp,
+                                           markUp.size()));
+    TfrmBrivo& f = startBrivo();
+    for (const QLabel* label : f.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    for (const QLabel* label :
+         {f.lbPressAndHold, f.lbRecordCaption, f.lbPointsCaption, f.lbLightCaption})
+        EXPECT_EQ(label->text(), cp1251::toQString(markUp)) << label->objectName().toStdString();
+}

@@ -658,3 +658,43 @@ TEST_F(KestaTest, TheGreyRecordLabelTakesNoMouseEventsAndTheEnabledOneDoes) {
               cp("На поле есть точки. Они будут удалены. Продолжить?"));
     EXPECT_EQ(form->FPoints->Count(), 19);
 }
+
+// Texts that look like mark-up show as they stand, character for character.
+TEST_F(KestaTest, LabelsShowTheirTextsAsTheyStand) {
+    const std::string markUp = cp("<b>Жирный</b> &amp; y<br>z");
+    std::string texts = "[/form/]\r\n";
+    for (const char* key : {"allPoints", "pointsOnDesk", "curLength", "record"})
+        texts += std::string(key) + "=" + markUp + "\r\n";
+    home.writeFile("kesta-1.loc", texts);
+    start();
+    const QList<QLabel*> labels = form->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 4);
+    for (const QLabel* label : labels) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        EXPECT_TRUE(label->text().startsWith(cp1251::toQString(markUp)))
+            << label->objectName().toStdString();
+    }
+}
+
+#include <system_error>
+
+#include "thread/thread.h"
+
+// No thread for the markers: the calculation's failure shows in the error box as any other, and
+// the window goes on and ends cleanly.
+TEST_F(KestaTest, AMarkerThreadThatCannotBeMadeIsReportedAndTheWindowGoesOn) {
+    start();
+    click(26, 26);
+    qor::injectedThreadFaults().create = EAGAIN;
+    click(26, 91);
+    qor::injectedThreadFaults() = {};
+    const auto boxes = uiseam::shown(uiseam::Kind::MessageBox);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::system_error(EAGAIN, std::generic_category()).what());
+    EXPECT_EQ(boxes[0].flags, shell::MB_OK | shell::MB_ICONERROR);
+    EXPECT_EQ(form->FClimber, nullptr);
+    click(130, 130);
+    EXPECT_EQ(form->FPoints->Count(), 3);
+    EXPECT_NE(form->FClimber, nullptr);
+    EXPECT_FALSE(form->btnReCalc->isEnabled());
+}

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 using qor::TThread;
@@ -28,6 +31,14 @@ protected:
 
 private:
     std::function<void(LambdaThread&)> body_;
+};
+
+// Makes the creation of threads fail while it lives.
+struct NoThreadsToGive {
+    NoThreadsToGive() { qor::injectedThreadFaults().create = EAGAIN; }
+    ~NoThreadsToGive() { qor::injectedThreadFaults() = {}; }
+    NoThreadsToGive(const NoThreadsToGive&) = delete;
+    NoThreadsToGive& operator=(const NoThreadsToGive&) = delete;
 };
 
 } // namespace
@@ -150,4 +161,53 @@ TEST(ThreadTest, WorkerNamesItselfAndUnstartedThreadsAreHarmless) {
 TEST(ThreadDeathTest, EndAllReleasesAWaitingWorkerWithoutItsCallAndStopsIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(endAllAndExit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ThreadTest, AThreadThatCannotBeMadeReportsItToTheCallerAndStaysUnstarted) {
+    TThread::SetMainThread();
+    std::atomic<bool> ran{false};
+    LambdaThread t([&](LambdaThread&) { ran = true; });
+    {
+        const NoThreadsToGive none;
+        try {
+            t.Start();
+            ADD_FAILURE() << "Start did not throw";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::errc::resource_unavailable_try_again);
+        }
+        EXPECT_FALSE(t.Started());
+        t.WaitFor(); // nothing to wait for: returns at once
+    }
+    // Nothing of the failed start is left in the way: once threads can be made, it starts.
+    t.Start();
+    t.WaitFor();
+    EXPECT_TRUE(ran.load());
+}
+
+// Starts that failed leave nothing for the program's end: EndAll, which stops every running
+// worker, must touch neither a failed thread that still exists nor one already freed (the
+// sanitizer build sees such a touch). 0 when so.
+[[noreturn]] void failedStartsThenEndAll() {
+    TThread::SetMainThread();
+    LambdaThread kept([](LambdaThread&) {});
+    auto freed = std::make_unique<LambdaThread>([](LambdaThread&) {});
+    int threw = 0;
+    {
+        const NoThreadsToGive none;
+        for (LambdaThread* t : {&kept, freed.get()}) {
+            try {
+                t->Start();
+            } catch (const std::system_error&) {
+                ++threw;
+            }
+        }
+    }
+    freed.reset();
+    TThread::EndAll();
+    std::_Exit(threw == 2 && !kept.Started() && !kept.Terminated() ? 0 : 1);
+}
+
+TEST(ThreadDeathTest, TheProgramsEndFindsNoTraceOfAThreadThatCouldNotBeMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(failedStartsThenEndAll(), ::testing::ExitedWithCode(0), "");
 }

@@ -24,9 +24,12 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# Warnings stop the build where QOR_WERROR=ON (CI sets it); a user's build only shows them.
+WERROR="-DQOR_WERROR=${QOR_WERROR:-OFF}"
+
 # configure_and_build DIR [cmake options...]
 configure_and_build() {
     local dir="$1"; shift
-    cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$WERROR" "$@" >/dev/null
     cmake --build "$ROOT/$dir" --parallel "$(nproc)"
 }

@@ -1,9 +1,9 @@
 // The task framework as the task programs see it: stores, localisation and texts, task start,
-// solution files, record and certificate, the base window, the message box and the help window.
+// solution files, record and certificate, the base window and the message box. The help window
+// is the help library's (help/help_window.h).
 #pragma once
 
 #include "framework_state.h"
-#include "help/help_window.h"
 #include "qor_form.h"
 #include "solution_files.h"
 #include "stores/ini_name_value_tree.h"

@@ -1,7 +1,7 @@
 // The framework's program-wide state: what StartTask sets up and ShutdownTask releases.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,17 +11,6 @@
 #include "stores/localization.h"
 
 class TSplashForm;
-class TfmHelp;
-
-// The help window lives in the help library, above the framework: the framework only keeps it
-// and destroys it through the function the help library gave with it.
-struct HelpWindowDeleter {
-    void (*destroy)(TfmHelp*) = nullptr;
-    void operator()(TfmHelp* Window) const {
-        if (destroy) destroy(Window);
-    }
-};
-using HelpWindowPtr = std::unique_ptr<TfmHelp, HelpWindowDeleter>;
 
 struct FrameworkState {
     FrameworkState();
@@ -54,7 +43,9 @@ struct FrameworkState {
 
     // Top-level windows without a Qt parent; the framework destroys them before the stores.
     std::unique_ptr<TSplashForm> SplashForm;
-    HelpWindowPtr fmHelp; // the help window, set by its first showing
+    // The help window, set by its first showing: the help library's dialog, which lives above the
+    // framework, kept here as the dialog it is.
+    std::unique_ptr<QDialog> fmHelp;
 
     // The player was told that a new record did not reach its file (WriteRecord).
     bool RecordFailureTold = false;

@@ -24,10 +24,9 @@ using qortext::controlText;
 // The program's one help window, created at its first use and kept by the framework.
 TfmHelp& helpWindow() {
     auto& state = frameworkState();
-    if (!state.fmHelp)
-        state.fmHelp = HelpWindowPtr(std::make_unique<TfmHelp>().release(),
-                                     HelpWindowDeleter{[](TfmHelp* w) { delete w; }});
-    return *state.fmHelp;
+    if (!state.fmHelp) state.fmHelp = std::make_unique<TfmHelp>();
+    // Only this library fills the slot, always with a help window.
+    return static_cast<TfmHelp&>(*state.fmHelp);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QMouseEvent>
 
 #include "BrivoForm.h"
+#include "help/help_window.h"
 #include "stores/task_texts.h"
 
 TfrmBrivo* frmBrivo = nullptr;

@@ -5,6 +5,7 @@
 #include "BrivoForm.h"
 #include "brivo_coverage.h"
 #include "brivo_lightset.h"
+#include "help/help_window.h"
 #include "shell/system_locale.h"
 #include "stores/task_texts.h"
 

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "QORAPI.h"
+#include "help/help_window.h"
 #include "long_texts.h"
 #include "shell/codepage.h"
 #include "shell/shell_ui.h"
@@ -71,7 +72,7 @@ std::string otherTasksAutosave(const BadFileProgram& p) {
 }
 
 std::string helpShownText() {
-    TfmHelp* help = frameworkState().fmHelp.get();
+    auto* help = dynamic_cast<TfmHelp*>(frameworkState().fmHelp.get());
     return help ? cp1251::fromQString(help->reText->toPlainText()) : std::string("<no help>");
 }
 
@@ -619,7 +620,7 @@ std::vector<BadFileCase> makeCases() {
                  };
                  if (const TQORForm* window = shownTaskWindow())
                      showsItsStart(window->windowTitle(), caption);
-                 const TfmHelp* help = frameworkState().fmHelp.get();
+                 const auto* help = dynamic_cast<const TfmHelp*>(frameworkState().fmHelp.get());
                  ASSERT_NE(help, nullptr);
                  showsItsStart(help->windowTitle(), common.Lookup("/help/caption/statement"));
                  showsItsStart(help->btClose->text(), close);

@@ -11,11 +11,6 @@
 #include "help/help_window.h"
 #include "shell/uiseam.h"
 
-// A window in the framework's help-window slot, destroyed the way the help library does it.
-inline HelpWindowPtr keptAsHelpWindow(std::unique_ptr<TfmHelp> Window) {
-    return HelpWindowPtr(Window.release(), HelpWindowDeleter{[](TfmHelp* w) { delete w; }});
-}
-
 class TaskTest : public ::testing::Test {
 protected:
     void TearDown() override { ShutdownTask(); }

@@ -168,7 +168,7 @@ TEST_F(TaskTest, AStoreThatCannotBeReadIsAbsentAlone) {
 TEST_F(TaskTest, ASecondStartAfterTheHelpWindowChangesNothing) {
     StartTask(2009, "kesta", 1);
     FrameworkState& st = frameworkState();
-    st.fmHelp = keptAsHelpWindow(std::make_unique<TfmHelp>());
+    st.fmHelp = std::make_unique<TfmHelp>();
     QPointer<QWidget> help = st.fmHelp.get();
     TNameValueTree* rec = GetRecordStore();
     TQORLocalization* loc = GetTaskLocalization();
@@ -205,7 +205,7 @@ TEST_F(TaskTest, ShutdownDestroysTheWindowsBeforeItWritesTheStores) {
         }
     };
     StartTask(2009, "Brivo", 2);
-    frameworkState().fmHelp = keptAsHelpWindow(std::make_unique<Writer>());
+    frameworkState().fmHelp = std::make_unique<Writer>();
     ShutdownTask();
     TIniNameValueTree set((dataDir("QOR-2009-2") / "Brivo.set").string(),
                           TIniNameValueTree::Access::ReadOnly);
@@ -235,7 +235,7 @@ TEST_F(TaskTest, TheEndFreesTheWindowsThenTheStoresInTheirOrder) {
         st.AutosaveStore = std::make_unique<NotingStore>(log, "sav");
         st.StatisticsStore = std::make_unique<NotingStore>(log, "stat");
         st.SettingsStore = std::make_unique<NotingStore>(log, "set");
-        st.fmHelp = keptAsHelpWindow(std::make_unique<NotingWindow>(log));
+        st.fmHelp = std::make_unique<NotingWindow>(log);
     };
     const std::vector<std::string> order{"help", "set", "stat", "sav", "rec"};
 

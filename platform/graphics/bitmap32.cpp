@@ -26,16 +26,6 @@ void TBitmap32::Clear(TColor32 Color) {
     Changed();
 }
 
-void TBitmap32::FillRect(int X1, int Y1, int X2, int Y2, TColor32 Color) {
-    X1 = std::max(X1, 0);
-    Y1 = std::max(Y1, 0);
-    X2 = std::min(X2, Width());
-    Y2 = std::min(Y2, Height());
-    for (int y = Y1; y < Y2; ++y)
-        std::fill(ScanLine(y) + X1, ScanLine(y) + std::max(X1, X2), Color);
-    Changed();
-}
-
 TColor32 TBitmap32::PixelS(int X, int Y) const {
     if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return m_outerColor;
     return Pixel(X, Y);
@@ -191,26 +181,6 @@ TBitmap32* TBitmap32List::Bitmap(int Index) const {
     return m_items[size_t(Index)].get();
 }
 
-TBitmap32* TBitmap32List::Add() {
-    return Add(std::make_unique<TBitmap32>());
-}
-
-TBitmap32* TBitmap32List::Add(std::unique_ptr<TBitmap32> Bitmap) {
-    m_items.push_back(std::move(Bitmap));
-    return m_items.back().get();
-}
-
-TBitmap32* TBitmap32List::AddFromResource(const QString& Path, TDrawMode Mode, TColor32 OuterColor,
-                                          uint8_t MasterAlpha) {
-    auto bitmap = std::make_unique<TBitmap32>();
-    if (!bitmap->LoadFromFile(Path))
-        throw std::runtime_error("cannot read picture " + Path.toStdString());
-    bitmap->SetDrawMode(Mode);
-    bitmap->SetOuterColor(OuterColor);
-    bitmap->SetMasterAlpha(MasterAlpha);
-    return Add(std::move(bitmap));
-}
-
 void TBitmap32List::AddFromTable(std::span<const PictureSetup> Table) {
     for (const PictureSetup& p : Table) {
         auto bitmap = std::make_unique<TBitmap32>();
@@ -225,6 +195,6 @@ void TBitmap32List::AddFromTable(std::span<const PictureSetup> Table) {
         bitmap->SetOuterColor(p.OuterColor);
         bitmap->SetMasterAlpha(p.MasterAlpha);
         bitmap->SetWrapMode(p.WrapMode);
-        Add(std::move(bitmap));
+        m_items.push_back(std::move(bitmap));
     }
 }

@@ -27,7 +27,6 @@ class TBitmap32 {
 public:
     TBitmap32() = default;
     TBitmap32(int Width, int Height);
-    virtual ~TBitmap32() = default;
     TBitmap32(const TBitmap32&) = delete;
     TBitmap32& operator=(const TBitmap32&) = delete;
 
@@ -37,7 +36,6 @@ public:
     // New size; every pixel becomes 0 (fully transparent black). Reports a change.
     void SetSize(int Width, int Height);
     void Clear(TColor32 Color = 0xFF000000);
-    void FillRect(int X1, int Y1, int X2, int Y2, TColor32 Color); // [X1,X2) x [Y1,Y2), clipped
 
     // Direct access: no blending, no bounds check beyond an assertion.
     TColor32 Pixel(int X, int Y) const { return constScanLine(Y)[X]; }
@@ -112,17 +110,10 @@ public:
     int Count() const { return int(m_items.size()); }
     // Throws std::out_of_range for an index outside 0..Count-1.
     TBitmap32* Bitmap(int Index) const;
-    TBitmap32* operator[](int Index) const { return Bitmap(Index); }
-    TBitmap32* Add(); // a new empty picture
-    TBitmap32* Add(std::unique_ptr<TBitmap32> Bitmap);
-    // Loads a picture (file or ":/" resource); throws std::runtime_error when it cannot be read.
-    TBitmap32* AddFromResource(const QString& Path, TDrawMode Mode = dmOpaque,
-                               TColor32 OuterColor = 0, uint8_t MasterAlpha = 255);
     // Appends the pictures of a table in its order (so a table row's index is the picture's
     // number in an empty list). Throws std::runtime_error for a picture that cannot be read or
     // has another size than its row says; the pictures before it stay in the list.
     void AddFromTable(std::span<const PictureSetup> Table);
-    void Clear() { m_items.clear(); }
 
 private:
     std::vector<std::unique_ptr<TBitmap32>> m_items;

@@ -5,9 +5,6 @@
 
 using TColor32 = uint32_t;
 
-constexpr TColor32 Color32(uint8_t R, uint8_t G, uint8_t B, uint8_t A = 0xFF) {
-    return (TColor32(A) << 24) | (TColor32(R) << 16) | (TColor32(G) << 8) | TColor32(B);
-}
 constexpr uint8_t AlphaComponent(TColor32 C) {
     return uint8_t(C >> 24);
 }
@@ -17,13 +14,6 @@ constexpr uint8_t RedComponent(TColor32 C) {
 constexpr uint8_t GreenComponent(TColor32 C) {
     return uint8_t(C >> 8);
 }
-constexpr uint8_t BlueComponent(TColor32 C) {
-    return uint8_t(C);
-}
-
-constexpr TColor32 clBlack32 = 0xFF000000;
-constexpr TColor32 clWhite32 = 0xFFFFFFFF;
-constexpr TColor32 clTransparent32 = 0x00000000;
 
 namespace color32 {
 

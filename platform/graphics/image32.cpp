@@ -22,7 +22,6 @@ bool ToMouseButton(Qt::MouseButton B, TMouseButton& Out) {
 TImage32::TImage32(QWidget* Parent) : QWidget(Parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_bitmap.OnChange = [this] { bitmapChanged(); };
     m_layers.OnChange = [this] { update(); };
     m_layers.OnRemove = [this](TCustomLayer* L) {
         if (m_captured == L) m_captured = nullptr;
@@ -32,7 +31,6 @@ TImage32::TImage32(QWidget* Parent) : QWidget(Parent) {
 TImage32::~TImage32() {
     m_layers.OnChange = nullptr;
     m_layers.OnRemove = nullptr;
-    m_bitmap.OnChange = nullptr;
     m_layers.Clear();
 }
 
@@ -41,29 +39,12 @@ void TImage32::SetColor(TColor32 Color) {
     update();
 }
 
-void TImage32::SetAutoSize(bool Value) {
-    m_autoSize = Value;
-    bitmapChanged();
-}
-
-void TImage32::bitmapChanged() {
-    if (m_autoSize && !m_bitmap.Empty() && size() != QSize(m_bitmap.Width(), m_bitmap.Height()))
-        setFixedSize(m_bitmap.Width(), m_bitmap.Height());
-    update();
-}
-
-QSize TImage32::sizeHint() const {
-    if (!m_bitmap.Empty()) return {m_bitmap.Width(), m_bitmap.Height()};
-    return QWidget::sizeHint();
-}
-
 void TImage32::PaintTo(TBitmap32& Buffer) {
     if (Buffer.Width() != width() || Buffer.Height() != height()) Buffer.SetSize(width(), height());
     if (Buffer.Empty()) return;
     // The buffer is drawn into many times per pass; it reports one change at the end.
     Buffer.BeginUpdate();
     Buffer.Clear(m_color | 0xFF000000u);
-    if (!m_bitmap.Empty()) m_bitmap.DrawTo(Buffer, 0, 0);
     for (int i = 0; i < m_layers.Count(); ++i) {
         TCustomLayer* layer = m_layers.Items(i);
         if (!layer->Visible()) continue;

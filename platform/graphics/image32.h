@@ -1,5 +1,5 @@
-// Image control and image view: a widget that composes its own bitmap and its layers, bottom
-// to top, over a background colour at scale 1, and routes mouse events to them.
+// Image control and image view: a widget that composes its layers, bottom to top, over a
+// background colour at scale 1, and routes mouse events to them.
 #pragma once
 
 #include <QWidget>
@@ -19,23 +19,17 @@ public:
     explicit TImage32(QWidget* Parent = nullptr);
     ~TImage32() override;
 
-    // The control's own picture, drawn at (0, 0) under the layers; empty by default.
-    TBitmap32* Bitmap() { return &m_bitmap; }
     TLayerCollection& Layers() { return m_layers; }
     TColor32 Color() const { return m_color; }
     void SetColor(TColor32 Color);
     TRepaintMode RepaintMode() const { return m_repaintMode; }
     void SetRepaintMode(TRepaintMode Mode) { m_repaintMode = Mode; }
-    // Sizes the control to its picture whenever the picture changes size.
-    void SetAutoSize(bool Value);
 
     // Composes the view into Buffer, sized to the control, without showing anything.
     void PaintTo(TBitmap32& Buffer);
     // Composes into the control's own paint buffer and returns it.
     const TBitmap32& Render();
     void Changed() { update(); }
-
-    QSize sizeHint() const override;
 
     // The view's own mouse events, in view pixels; Layer is the layer under the pointer
     // that took the event, or nullptr.
@@ -52,14 +46,10 @@ protected:
     void leaveEvent(QEvent* Event) override;
 
 private:
-    void bitmapChanged();
-
-    TBitmap32 m_bitmap;
     TBitmap32 m_buffer;
     TLayerCollection m_layers;
     TColor32 m_color = 0xFFFFFFFF;
     TRepaintMode m_repaintMode = rmFull;
-    bool m_autoSize = false;
     TCustomLayer* m_captured = nullptr;
 };
 

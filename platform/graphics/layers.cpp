@@ -32,10 +32,6 @@ void TCustomLayer::BringToFront() {
     if (m_collection) m_collection->Move(this, m_collection->Count() - 1);
 }
 
-void TCustomLayer::SendToBack() {
-    if (m_collection) m_collection->Move(this, 0);
-}
-
 void TCustomLayer::Update() {
     if (m_collection) m_collection->Changed();
 }
@@ -205,11 +201,6 @@ void TLayerOwner::adopt(TCustomLayer* Layer) {
     if (Layer->m_owner) Layer->m_owner->m_layer = nullptr;
     Layer->m_owner = this;
     m_layer = Layer;
-}
-
-TLayerOwner& TLayerOwner::operator=(TLayerOwner&& Other) noexcept {
-    if (this != &Other) reset(Other.release());
-    return *this;
 }
 
 void TLayerOwner::reset(TCustomLayer* Layer) {

@@ -35,7 +35,6 @@ public:
     // The index in the collection, bottom 0; -1 outside a collection.
     int Index() const;
     void BringToFront();
-    void SendToBack();
     // Asks the view to repaint.
     void Update();
 
@@ -92,8 +91,6 @@ public:
     void SetPosition(TFloatPoint P);
     TFloatPoint BitmapCenter() const { return m_center; }
     void SetBitmapCenter(TFloatPoint P);
-    bool Scaled() const { return m_scaled; }
-    void SetScaled(bool Value) { m_scaled = Value; }
 
     bool HitTest(int, int) const override { return false; }
     void Paint(TBitmap32& Buffer) override;
@@ -103,7 +100,6 @@ private:
     float m_angle = 0;
     TFloatPoint m_position;
     TFloatPoint m_center;
-    bool m_scaled = false;
 };
 
 // Owning list of layers, bottom first (order of creation unless changed).
@@ -158,7 +154,6 @@ protected:
     TLayerOwner() = default;
     explicit TLayerOwner(TCustomLayer* Layer) { adopt(Layer); }
     TLayerOwner(TLayerOwner&& Other) noexcept { adopt(Other.release()); }
-    TLayerOwner& operator=(TLayerOwner&& Other) noexcept;
     ~TLayerOwner() { reset(nullptr); }
 
     TCustomLayer* layer() const { return m_layer; }
@@ -183,7 +178,6 @@ public:
     TOwnedLayer() = default;
     explicit TOwnedLayer(T* Layer) : TLayerOwner(Layer) {}
     TOwnedLayer(TOwnedLayer&&) noexcept = default;
-    TOwnedLayer& operator=(TOwnedLayer&&) noexcept = default;
     ~TOwnedLayer() = default;
 
     // A new layer of type T on top of Collection, owned by the handle.

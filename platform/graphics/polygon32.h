@@ -41,7 +41,6 @@ struct TPixelSpan {
 class TPolygon32 {
 public:
     TPolygon32() { Points.emplace_back(); } // a new polygon holds one empty line
-    virtual ~TPolygon32() = default;
 
     void NewLine() { Points.emplace_back(); }
     void Add(const TFixedPoint& P) { Points.back().push_back(P); }

@@ -12,8 +12,6 @@ struct TFloatRect {
     float Top = 0;
     float Right = 0;
     float Bottom = 0;
-    float Width() const { return Right - Left; }
-    float Height() const { return Bottom - Top; }
     bool Contains(float X, float Y) const {
         return X >= Left && X < Right && Y >= Top && Y < Bottom;
     }
@@ -28,7 +26,6 @@ inline TFloatRect FloatRect(float Left, float Top, float Right, float Bottom) {
 // previous ones: Scale(10, 10) then Translate(10, 10) maps (x, y) to (10x + 10, 10y + 10).
 class TAffineTransformation {
 public:
-    void Clear() { *this = TAffineTransformation(); }
     void Scale(double Sx, double Sy) {
         M11 *= Sx, M12 *= Sx, Dx *= Sx;
         M21 *= Sy, M22 *= Sy, Dy *= Sy;

@@ -72,7 +72,9 @@ void BM_KestaFieldRepaint(benchmark::State& State) {
         }
     TBitmap32 marker(11, 8);
     marker.Clear(0xFFFF00FF);
-    marker.FillRect(1, 2, 10, 6, 0xFF203040);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 1; x < 10; ++x)
+            marker.SetPixel(x, y, 0xFF203040);
     marker.SetDrawMode(dmTransparent);
     marker.SetOuterColor(0xFFFF00FF);
     for (int s = 0; s < 18; ++s) {

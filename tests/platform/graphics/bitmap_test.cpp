@@ -174,26 +174,25 @@ TEST(Bitmap32List, LoadsPicturesWithDrawSettingsAndOwnsThem) {
     QImage img(3, 2, QImage::Format_ARGB32);
     img.fill(0xFFFF00FF);
     img.setPixel(1, 1, 0x80123456);
-    const QString path = dir.filePath("p.png");
-    ASSERT_TRUE(img.save(path));
+    const QByteArray path = dir.filePath("p.png").toUtf8();
+    ASSERT_TRUE(img.save(QString::fromUtf8(path)));
 
+    const PictureSetup table[] = {
+        {path.constData(), 3, 2, dmTransparent, 0xFFFF00FF, wmClamp, 200}};
     TBitmap32List list;
-    TBitmap32* p = list.AddFromResource(path, dmTransparent, 0xFFFF00FF, 200);
-    list.Add()->SetSize(1, 1);
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Bitmap(0), p);
+    list.AddFromTable(table);
+    ASSERT_EQ(list.Count(), 1);
+    TBitmap32* p = list.Bitmap(0);
     EXPECT_EQ(p->Width(), 3);
     EXPECT_EQ(p->Pixel(1, 1), 0x80123456u) << "straight alpha survives the round trip";
     EXPECT_EQ(p->DrawMode(), dmTransparent);
     EXPECT_EQ(p->OuterColor(), 0xFFFF00FFu);
     EXPECT_EQ(p->MasterAlpha(), 200);
-    list[0]->SetDrawMode(dmBlend); // changed in place, seen by every later user
+    p->SetDrawMode(dmBlend); // changed in place, seen by every later user
     EXPECT_EQ(list.Bitmap(0)->DrawMode(), dmBlend);
 
-    EXPECT_THROW(list.Bitmap(2), std::out_of_range);
+    EXPECT_THROW(list.Bitmap(1), std::out_of_range);
     EXPECT_THROW(list.Bitmap(-1), std::out_of_range);
-    EXPECT_THROW(list.AddFromResource(dir.filePath("missing.png")), std::runtime_error);
-    EXPECT_EQ(list.Count(), 2);
 }
 
 TEST(Bitmap32List, LoadsATableOfPicturesInItsOrder) {
@@ -213,12 +212,12 @@ TEST(Bitmap32List, LoadsATableOfPicturesInItsOrder) {
     TBitmap32List list;
     list.AddFromTable(table);
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list[0]->DrawMode(), dmTransparent);
-    EXPECT_EQ(list[0]->OuterColor(), 0xFF000000u);
-    EXPECT_EQ(list[0]->WrapMode(), wmMirror);
-    EXPECT_EQ(list[1]->Width(), 5);
-    EXPECT_EQ(list[1]->Pixel(4, 3), 0x80FFFFFFu);
-    EXPECT_EQ(list[1]->MasterAlpha(), 100);
+    EXPECT_EQ(list.Bitmap(0)->DrawMode(), dmTransparent);
+    EXPECT_EQ(list.Bitmap(0)->OuterColor(), 0xFF000000u);
+    EXPECT_EQ(list.Bitmap(0)->WrapMode(), wmMirror);
+    EXPECT_EQ(list.Bitmap(1)->Width(), 5);
+    EXPECT_EQ(list.Bitmap(1)->Pixel(4, 3), 0x80FFFFFFu);
+    EXPECT_EQ(list.Bitmap(1)->MasterAlpha(), 100);
 
     // A picture of another size than its row says, or none at all: the rows before it stay.
     const PictureSetup wrongSize[] = {{a.constData(), 2, 3}, {b.constData(), 5, 5}};

@@ -400,10 +400,10 @@ TEST(AffineTransformation, ScaleThenTranslate) {
     EXPECT_EQ(t.Transform(TFloatPoint{0, 0}), (TFloatPoint{10, 10}));
     EXPECT_EQ(t.Transform(TFloatPoint{60, 40}), (TFloatPoint{610, 410}));
     EXPECT_EQ(t.Transform(TFloatPoint{0.5f, 2.25f}), (TFloatPoint{15, 32.5f}));
-    t.Clear();
-    t.Translate(1, 2);
-    t.Scale(3, 4); // translation first: (x + 1) * 3
-    EXPECT_EQ(t.Transform(TFloatPoint{1, 1}), (TFloatPoint{6, 12}));
+    TAffineTransformation u;
+    u.Translate(1, 2);
+    u.Scale(3, 4); // translation first: (x + 1) * 3
+    EXPECT_EQ(u.Transform(TFloatPoint{1, 1}), (TFloatPoint{6, 12}));
 }
 
 TEST(Polygon32, DegenerateInputDrawsNothing) {

@@ -135,7 +135,7 @@ TEST(ImageView, MousePressesReachTheTopmostBitmapLayerUnderThePointer) {
     EXPECT_EQ(view.Layers().Count(), 2);
 }
 
-TEST(ImageView, MovesAndTheControlsOwnPicture) {
+TEST(ImageView, ReportsMovesInViewPixels) {
     TImage32 image;
     image.resize(30, 20);
     image.show();
@@ -144,15 +144,6 @@ TEST(ImageView, MovesAndTheControlsOwnPicture) {
     QTest::mouseMove(&image, QPoint(7, 9));
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back(), (std::pair{7, 9}));
-
-    image.Bitmap()->SetSize(4, 3);
-    image.Bitmap()->Clear(0xFF123456);
-    image.SetColor(0xFF000000);
-    const TBitmap32& out = image.Render();
-    EXPECT_EQ(out.Pixel(3, 2), 0xFF123456u);
-    EXPECT_EQ(out.Pixel(4, 2), 0xFF000000u);
-    image.SetAutoSize(true);
-    EXPECT_EQ(image.size(), QSize(4, 3));
 }
 
 TEST(ImageView, RepaintsWhenALayersBitmapReportsAChange) {

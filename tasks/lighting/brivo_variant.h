@@ -50,8 +50,3 @@ constexpr TVariant Variant2{.Level = 2,
                             .LitAlpha = 255,
                             .HighlightColor = 0xFFFFAE00u,
                             .FallbackScore = 21};
-
-// The variant of a level (1 or 2); null for any other.
-constexpr const TVariant* VariantOfLevel(int32_t Level) {
-    return Level == 1 ? &Variant1 : Level == 2 ? &Variant2 : nullptr;
-}

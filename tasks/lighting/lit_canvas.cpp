@@ -120,15 +120,3 @@ void TLitCanvas::Remove(const void* Key) {
     FTarget.Changed();
 }
 
-void TLitCanvas::Refresh() {
-    resetIfResized();
-    if (FPattern.Empty()) return;
-    const uint32_t Master = FPattern.MasterAlpha();
-    for (int Y = 0; Y < FHeight; ++Y) {
-        TColor32* D = FTarget.ScanLine(Y);
-        const uint32_t* C = &FCounts[size_t(Y) * size_t(FWidth)];
-        for (int X = 0; X < FWidth; ++X)
-            D[X] = PixelAfter(patternAt(X, Y), Master, C[X]);
-    }
-    FTarget.Changed();
-}

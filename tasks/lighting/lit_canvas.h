@@ -37,8 +37,6 @@ public:
     int RegionCount() const { return int(FRegions.size()); }
     // No region: the target cleared to 0. Also after the target's size changed.
     void Clear();
-    // Every pixel painted again from its count, after the pattern's pixels changed.
-    void Refresh();
 
     // How many regions cover pixel (X, Y) of the target.
     uint32_t CoverCount(int X, int Y) const { return FCounts[size_t(Y) * size_t(FWidth) + X]; }

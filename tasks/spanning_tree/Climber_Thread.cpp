@@ -4,17 +4,24 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <numbers>
 #include <string>
 
 #include "app/application.h"
+#include "graphics/layers.h"
 #include "main.h"
 
+namespace {
+// Set by the constructor; 2 selects the marker animation, the only mode the window uses.
 int32_t ClimberMode = 0;
+// The state shared by the worker and PlaceMarkers, one set for the program (at most one worker
+// exists at a time). PlaceMarkers reads it while the worker waits in its synchronised call.
 std::vector<long double> MarkerX, MarkerY;
 std::vector<char> Restart;
 std::vector<int32_t> Passes;
 std::vector<std::unique_ptr<TRotLayer>> MarkerSprites;
+} // namespace
 
 float MarkerAngle(int32_t Xu, int32_t Yu, int32_t Xv, int32_t Yv) {
     long double a;

@@ -3,21 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "graphics/bitmap32.h"
-#include "graphics/layers.h"
 #include "thread/thread.h"
-
-// Set by the constructor; 2 selects the marker animation, the only mode the window uses.
-extern int32_t ClimberMode;
-// The state shared by the worker and PlaceMarkers, one set for the program (at most one worker
-// exists at a time). PlaceMarkers reads it while the worker waits in its synchronised call.
-extern std::vector<long double> MarkerX, MarkerY;
-extern std::vector<char> Restart;
-extern std::vector<int32_t> Passes;
-extern std::vector<std::unique_ptr<TRotLayer>> MarkerSprites;
 
 // The angle a marker layer is given for an edge from (Xu, Yu) to (Xv, Yv): the picture's
 // rightward axis then points along the edge on the screen (y pointing down).

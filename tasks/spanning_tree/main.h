@@ -105,8 +105,8 @@ public:
     QAction *N3 = nullptr, *N6 = nullptr;
     std::unique_ptr<TBitmap32List> imlPoints;
 
-    // The window's state. Public: the point classes and the marker thread reach it through
-    // frmKesta, and the checks read it.
+    // The window's state. Public: the marker thread reaches it through frmKesta, and the checks
+    // read it.
     std::unique_ptr<TPolygon32> FWorkPolygon;
     std::unique_ptr<TPolygon32> FGrownPolygon; // only while a drawing step fills it
     std::unique_ptr<TBitmapPolygonFiller> FDotFiller;

@@ -39,7 +39,6 @@ public:
     bool GetVisible() const { return FVisible; }
     TBitmap32* GetImage() const { return FImage; }
     TBitmap32* GetBackground() const { return FBackground.get(); }
-    int32_t GetImageIndex() const { return FImageIndex; }
 
 private:
     int32_t FX = 0;

@@ -115,8 +115,8 @@ TEST(LitCanvas, EqualsFillingTheRegionsOneAfterAnother) {
     }
 }
 
-// Counts, a pattern whose alpha changes afterwards, clearing, and a target that changed size.
-TEST(LitCanvas, CountsRefreshAndClear) {
+// Counts, clearing, and a target that changed size.
+TEST(LitCanvas, CountsAndClear) {
     const TPlan& Plan = shippedPlan(2);
     TPolygonList Regions = RegionsOf(Plan, {{10, 10}, {11, 10}, {40, 20}});
     std::vector<TPolygon*> All;
@@ -146,12 +146,6 @@ TEST(LitCanvas, CountsRefreshAndClear) {
         }
     EXPECT_GT(Twice, 1000);
 
-    for (int Y = 0; Y < 410; ++Y)
-        for (int X = 0; X < 620; ++X)
-            Pattern->SetPixel(X, Y, (Pattern->Pixel(X, Y) & 0x00FFFFFFu) | 0x80000000u);
-    Canvas.Refresh();
-    fillOneAfterAnother(Expected, All, *Pattern, T);
-    EXPECT_TRUE(samePixels(Layer, Expected));
     EXPECT_EQ(TLitCanvas::PixelAfter(0x80102030u, 255, 0), 0u);
     EXPECT_EQ(TLitCanvas::PixelAfter(0xFF102030u, 255, 7), 0xFF102030u);
 

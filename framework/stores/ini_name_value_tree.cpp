@@ -6,10 +6,11 @@
 #include "store_file.h"
 #include "value_text.h"
 
-TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
+TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access,
+                                     storefile::ReadLock lock)
     : fileName_(FileName), access_(access) {
     std::optional<std::string> bytes;
-    if (!FileName.empty()) bytes = storefile::read(FileName);
+    if (!FileName.empty()) bytes = storefile::read(FileName, lock);
     // Reading stops at a NUL byte: whatever followed it would be gone with the first write.
     const bool cut = bytes && bytes->find('\0') != std::string::npos;
     if (!bytes)

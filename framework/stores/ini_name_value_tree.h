@@ -8,6 +8,7 @@
 
 #include "ini_document.h"
 #include "name_value_tree.h"
+#include "store_file.h"
 
 class TIniNameValueTree : public TNameValueTree {
 public:
@@ -15,8 +16,10 @@ public:
 
     // Throws std::runtime_error when the file exists but cannot be read (also when it is no
     // regular file or larger than storefile::MaxBytes). A store for reading and writing removes
-    // the temporary files that crashed writes of its file left behind.
-    explicit TIniNameValueTree(const std::string& FileName, Access access = Access::ReadWrite);
+    // the temporary files that crashed writes of its file left behind. The file is read under
+    // its shared lock unless lock says otherwise.
+    explicit TIniNameValueTree(const std::string& FileName, Access access = Access::ReadWrite,
+                               storefile::ReadLock lock = storefile::ReadLock::Shared);
     ~TIniNameValueTree() override;
     TIniNameValueTree(const TIniNameValueTree&) = delete;
     TIniNameValueTree& operator=(const TIniNameValueTree&) = delete;

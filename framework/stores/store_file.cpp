@@ -275,7 +275,7 @@ bool running(long pid) {
 
 } // namespace
 
-std::optional<std::string> read(const std::string& fileName) {
+std::optional<std::string> read(const std::string& fileName, ReadLock lock) {
     // Looked at before it is opened: opening a pipe waits for a writer, and opening a device may
     // do things of its own.
     struct stat st {};
@@ -293,7 +293,7 @@ std::optional<std::string> read(const std::string& fileName) {
     }
     // A writer in place holds the exclusive lock: read after it, never part of its text over the
     // old one. Where the lock cannot be had (held for long, or no locks), read all the same.
-    (void)lockFile(fd, LOCK_SH);
+    if (lock == ReadLock::Shared) (void)lockFile(fd, LOCK_SH);
     // The name may have been replaced in between, and the length is the one under the lock.
     const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (!isFile || static_cast<std::uintmax_t>(st.st_size) > MaxBytes) {

@@ -15,12 +15,17 @@ namespace storefile {
 // as a file that cannot be read.
 inline constexpr std::uintmax_t MaxBytes = std::uintmax_t{64} << 20;
 
+enum class ReadLock {
+    Shared, // for a file that a store may write in place
+    None,   // for a file nothing of ours writes: whatever lock anyone holds on it, no wait
+};
+
 // The file's bytes; nullopt when there is no such file (a folder of that name counts as none).
 // Throws std::runtime_error when the name is there but cannot be read, is no regular file (a
 // pipe, a device, a socket) or is larger than MaxBytes. Never blocks on a pipe. Read under the
-// file's shared lock, so never in the middle of a write in place; a lock held for more than a
-// few seconds, or a file system without locks, is read without it.
-std::optional<std::string> read(const std::string& fileName);
+// file's shared lock unless told otherwise, so never in the middle of a write in place; a lock
+// held for more than a few seconds, or a file system without locks, is read without it.
+std::optional<std::string> read(const std::string& fileName, ReadLock lock = ReadLock::Shared);
 
 // Replaces the file that fileName names (following a chain of links to its end, so every link
 // stays) by bytes; false, and the old file untouched, on any failure. Nothing is written over a

@@ -26,6 +26,7 @@
 #include "common/test_env.h"
 #include "shell/codepage.h"
 #include "stores/ini_name_value_tree.h"
+#include "stores/localization.h"
 #include "stores/store_file.h"
 #include "stores/value_text.h"
 
@@ -761,6 +762,60 @@ TEST(StoreFile, AWriteInPlaceWaitsForTheLockOfAnotherWriter) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(f.file()), storeText(2, 1000));
+}
+
+// The texts are read at once whatever lock anyone holds on them, and without taking one; the
+// stores keep taking theirs. A child whose every flock ends it tells which read took one.
+TEST(StoreFile, TextsAreReadWithoutTheLockThatStoresTake) {
+    TempHome h;
+    h.writeFile("kesta-1.loc", "[/]\r\ntitle=Kesta\r\n");
+    const fs::path file = h.cwd() / "kesta-1.loc";
+    // Held by another account, as any account that may read the file can.
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct Case {
+        const char* what;
+        std::function<bool()> read;
+        bool takesTheLock;
+    };
+    const Case cases[] = {
+        {"a localisation",
+         [&] { return TNameValueTreeQORLocalization(file.string()).Lookup("title") == "Kesta"; },
+         false},
+        {"a store for reading only (a loaded solution file)",
+         [&] {
+             return TIniNameValueTree(file.string(), TIniNameValueTree::Access::ReadOnly)
+                        .ReadString("title", "", 0) == "Kesta";
+         },
+         true},
+        {"a store for writing",
+         [&] {
+             TIniNameValueTree s(file.string());
+             const bool read = s.ReadString("title", "", 0) == "Kesta";
+             _exit(read ? 0 : 1); // before the store writes the file
+             return read;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!answerSystemCall(__NR_flock, SECCOMP_RET_KILL_PROCESS)) _exit(101);
+            _exit(c.read() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 101) GTEST_SKIP() << "no seccomp here";
+        if (c.takesTheLock) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << c.what;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+        }
+    }
+    ::close(held);
+    EXPECT_EQ(readFile(file), "[/]\r\ntitle=Kesta\r\n");
 }
 
 // Big sections are indexed another way than small ones: every lookup must still find the last

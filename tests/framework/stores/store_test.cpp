@@ -14,6 +14,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <optional>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -762,6 +763,86 @@ TEST(StoreFile, AWriteInPlaceWaitsForTheLockOfAnotherWriter) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(f.file()), storeText(2, 1000));
+}
+
+// Two copies of a program hold stores on one file. A copy whose store holds the text it last
+// read from the file or wrote there leaves the file as the other copy left it; one whose text
+// differs writes it, and the later write wins.
+TEST(StoreFile, AStoreWhoseTextIsUnchangedLeavesItsFileAsAnotherCopyLeftIt) {
+    const std::string normal = "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=2\r\n\r\n";
+    std::string big = "[/etc/]\r\nlevel=1\r\n\r\n[/]\r\n";
+    for (int i = 0; i < 100000; ++i)
+        big += "x#" + std::to_string(i) + "=" + std::to_string(i % 61) + "\r\n";
+    big += "\r\n";
+    using Change = std::function<void(TIniNameValueTree&)>;
+    const Change nothing = [](TIniNameValueTree&) {};
+    struct Case {
+        const char* what;
+        std::optional<std::string> file; // as the store reads it; none: no file
+        Change change;
+        bool flushedBefore; // the store flushes its change before the other copy writes
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing done", normal, nothing, false, false},
+        {"a big store, nothing done", big, nothing, false, false},
+        {"the same values written again", normal,
+         [](TIniNameValueTree& s) {
+             s.WriteInteger("/etc/level", 1, 0);
+             s.WriteString("/points/count", "2", 0);
+         },
+         false, false},
+        {"a value changed and changed back", normal,
+         [](TIniNameValueTree& s) {
+             s.WriteInteger("/etc/level", 2, 0);
+             s.WriteInteger("/etc/level", 1, 0);
+         },
+         false, false},
+        {"the document replaced by an equal one", big,
+         [&big](TIniNameValueTree& s) { *s.IniFile = IniDocument::parse(big); }, false, false},
+        {"its own change written before the other copy's", normal,
+         [](TIniNameValueTree& s) { s.WriteInteger("/points/count", 3, 0); }, true, false},
+        {"a value changed", normal,
+         [](TIniNameValueTree& s) { s.WriteInteger("/points/count", 3, 0); }, false, true},
+        {"a line appended to a big store", big,
+         [](TIniNameValueTree& s) { s.WriteInteger("x", 1, 100000); }, false, true},
+        {"the name spelt in other letters", normal,
+         [](TIniNameValueTree& s) { s.WriteInteger("/etc/LEVEL", 1, 0); }, false, true},
+        // Read in another form, it is written in the normal form, as a store always did.
+        {"a file with a comment and LF line ends", "; note\n[/etc/]\nlevel=1\n", nothing, false,
+         true},
+        {"a file read up to a NUL byte", std::string("[/etc/]\r\nlevel=1\r\n\r\n\0x", 22), nothing,
+         false, true},
+        {"no file when it was read", std::nullopt, nothing, false, true},
+    };
+    for (const Case& c : cases) {
+        TempHome h;
+        const fs::path path = h.cwd() / "kesta.rec";
+        if (c.file) h.writeFile(path, *c.file);
+        std::string others;
+        {
+            TIniNameValueTree mine(path.string());
+            c.change(mine);
+            if (c.flushedBefore) {
+                ASSERT_TRUE(mine.Flush()) << c.what;
+            }
+            {
+                // The other copy sets a record and ends.
+                TIniNameValueTree other(path.string());
+                other.WriteString("/Certificate/line", "a record", 0);
+            }
+            others = readFile(path);
+            ASSERT_NE(others, mine.IniFile->serialize()) << c.what;
+            EXPECT_TRUE(mine.Flush()) << c.what;
+            EXPECT_EQ(readFile(path) == others, !c.writes) << c.what;
+            if (c.writes) {
+                EXPECT_TRUE(readFile(path) == mine.IniFile->serialize()) << c.what;
+            }
+            others = readFile(path);
+        }
+        // Its end writes nothing more.
+        EXPECT_TRUE(readFile(path) == others) << c.what;
+    }
 }
 
 // The texts are read at once whatever lock anyone holds on them, and without taking one; the

@@ -24,8 +24,15 @@ namespace {
 
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinks = 40;
+// A temporary file's name: "." name ".tmp-" pid "-" and six random characters; for a name too
+// long for that, "." its first bytes "~" a hash of it all ".tmp~" pid ... The marks differ in
+// their last character, so no temporary name of one form is ever one of the other.
 constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kShortenedMark = ".tmp~";
+constexpr std::size_t kPidChars = 10;   // the most a pid_t takes
 constexpr std::size_t kRandomChars = 6; // mkstemp's XXXXXX
+constexpr std::size_t kTailChars = kPidChars + 1 + kRandomChars;
+constexpr std::size_t kHashChars = 16;
 
 [[noreturn]] void cannot(const char* what, const std::string& fileName) {
     throw std::runtime_error(std::string(what) + " \"" + fileName + "\"");
@@ -49,19 +56,51 @@ fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// "." name ".tmp-": how the name of each temporary file of the file `name` begins.
-std::string temporaryHead(std::string_view name) {
+// The longest name the folder takes.
+std::size_t nameMax(const fs::path& folder) {
+    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// A hash of a name that every process computes alike: FNV-1a, its bits mixed at the end.
+std::uint64_t nameHash(std::string_view name) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3u;
+    }
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
+    return h ^ (h >> 31);
+}
+
+// How the name of each temporary file of the file `name` begins, in a folder whose names may
+// be `max` bytes long: the whole name where the temporary name then fits, else as much of it as
+// fits and a hash of the whole (two long names alike that far differ in their hashes).
+std::string temporaryHead(std::string_view name, std::size_t max) {
     std::string head(1, '.');
-    head += name;
-    head += kTemporaryMark;
+    if (head.size() + name.size() + kTemporaryMark.size() + kTailChars <= max) {
+        head += name;
+        head += kTemporaryMark;
+        return head;
+    }
+    const std::size_t fixed = head.size() + 1 + kHashChars + kShortenedMark.size() + kTailChars;
+    head += name.substr(0, max > fixed ? max - fixed : 0);
+    head += '~';
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::uint64_t h = nameHash(name);
+    for (int shift = 60; shift >= 0; shift -= 4)
+        head += kHex[(h >> shift) & 0xf];
+    head += kShortenedMark;
     return head;
 }
 
 std::string prefixFor(const fs::path& file, long pid) {
-    std::string name = temporaryHead(file.filename().string());
+    const fs::path folder = folderOf(file);
+    std::string name = temporaryHead(file.filename().string(), nameMax(folder));
     name += std::to_string(pid);
     name += '-';
-    return (folderOf(file) / name).string();
+    return (folder / name).string();
 }
 
 // Writes every byte of data at offset `at`, whatever the file's position.
@@ -255,10 +294,9 @@ std::optional<mode_t> modeFor(const fs::path& file) {
     return st.st_mode & 07777;
 }
 
-// The writer's pid when `name` is one of our temporary files for `file` ("." name ".tmp-" pid
-// "-" six characters), else 0.
-long temporaryWriter(std::string_view name, const std::string& file) {
-    const std::string head = temporaryHead(file);
+// The writer's pid when `name` is one of our temporary files, whose names begin with `head`,
+// else 0.
+long temporaryWriter(std::string_view name, const std::string& head) {
     if (!name.starts_with(head)) return 0;
     name.remove_prefix(head.size());
     long pid = 0;
@@ -351,12 +389,12 @@ void removeStaleTemporaries(const std::string& fileName) {
     const std::optional<fs::path> file = finalFile(fileName);
     if (!file) return;
     const fs::path folder = folderOf(*file);
-    const std::string name = file->filename().string();
+    const std::string head = temporaryHead(file->filename().string(), nameMax(folder));
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
-        const long pid = temporaryWriter(e->d_name, name);
+        const long pid = temporaryWriter(e->d_name, head);
         // A writer that still runs (or that we cannot tell from one) keeps its file.
         if (pid == 0 || pid == static_cast<long>(::getpid()) || running(pid)) continue;
         const int fd =

@@ -845,6 +845,82 @@ TEST(StoreFile, AStoreWhoseTextIsUnchangedLeavesItsFileAsAnotherCopyLeftIt) {
     }
 }
 
+namespace {
+
+// A pid that surely runs no more: a child that ended and was reaped.
+pid_t endedPid() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+} // namespace
+
+// A new name up to the longest the folder takes is written through a temporary file, and the
+// cleaner of crashed writes knows that file's temporary files from every other file's: those of
+// a name alike in all but its end, and those of a name that is what a long name's temporary
+// files are named after.
+TEST(StoreFile, EveryNameTheFolderTakesIsWrittenThroughATemporaryFile) {
+    TempHome h;
+    const long max = ::pathconf(h.cwd().c_str(), _PC_NAME_MAX);
+    const std::size_t longest = max > 0 ? static_cast<std::size_t>(max) : 255;
+    const auto named = [](std::size_t length, char fill) {
+        const std::string head = std::to_string(length) + "-";
+        return head + std::string(length - head.size() - 4, fill) + ".sav";
+    };
+    for (const std::size_t length : {std::size_t{100}, longest - 23, longest - 22, longest - 15,
+                                     std::size_t{240}, std::size_t{250}, longest}) {
+        const fs::path file = h.cwd() / named(length, 'n');
+        h.writeFile(file, storeText(1, 0));
+        const ino_t inode = inodeOf(file);
+        TIniNameValueTree s(file.string());
+        s.WriteInteger("/a/x", 2, 0);
+        EXPECT_TRUE(s.Flush()) << length;
+        EXPECT_EQ(readFile(file), storeText(2, 0)) << length;
+        EXPECT_NE(inodeOf(file), inode) << length << ": not through a temporary file";
+        for (const auto& e : fs::directory_iterator(h.cwd()))
+            EXPECT_TRUE(e.path().filename().string().ends_with(".sav")) << e.path();
+    }
+
+    // Stale temporary files of three stores: the longest name, one alike but for its end, and
+    // one named as the first one's temporary files are.
+    const std::string first = named(longest, 'a');
+    std::string alike = first;
+    alike[alike.size() - 5] = 'b';
+    const std::string firstHead =
+        fs::path(storefile::temporaryPrefix((h.cwd() / first).string(), 1)).filename().string();
+    // "." name-part mark pid "-": the mark takes five characters, the pid 1 one.
+    const std::string asItsHead = firstHead.substr(1, firstHead.size() - 1 - 7);
+    const pid_t ended = endedPid();
+    // The widest pid there may be, of no process.
+    const long widest = 2147483647;
+    std::vector<std::string> stale[3];
+    const std::string names[3] = {first, alike, asItsHead};
+    for (int i = 0; i < 3; ++i)
+        for (const long pid : {static_cast<long>(ended), widest}) {
+            const fs::path temporary =
+                storefile::temporaryPrefix((h.cwd() / names[i]).string(), pid) + "qqqqqq";
+            h.writeFile(temporary, "stale");
+            stale[i].push_back(temporary.filename());
+        }
+    // A writer that runs (pid 1 always does) keeps its file.
+    const fs::path live = storefile::temporaryPrefix((h.cwd() / first).string(), 1) + "rrrrrr";
+    h.writeFile(live, "live");
+    const auto left = [&h](const std::vector<std::string>& files) {
+        int n = 0;
+        for (const std::string& f : files)
+            n += fs::exists(h.cwd() / f);
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        { TIniNameValueTree opened((h.cwd() / names[i]).string()); }
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(left(stale[j]), j <= i ? 0 : 2) << names[i] << " opened, of " << names[j];
+        EXPECT_TRUE(fs::exists(live));
+    }
+}
+
 // The texts are read at once whatever lock anyone holds on them, and without taking one; the
 // stores keep taking theirs. A child whose every flock ends it tells which read took one.
 TEST(StoreFile, TextsAreReadWithoutTheLockThatStoresTake) {

@@ -141,12 +141,17 @@ bool fillWithLineEnds(int fd, off_t from, off_t to) {
     return true;
 }
 
-enum class Outcome { Written, Failed, FolderRefused };
+enum class Outcome { Written, Failed, FolderRefused, NoSpace };
 
-// The folder takes no new file: no right to write it, or a read-only mount. Any other failure
-// (no space, no inodes) would not let the file be written in place either.
+// The folder takes no new file: no right to write it, or a read-only mount.
 bool folderRefuses(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// No room for a whole second copy of the text (no space, no inode, the quota): the file's own
+// blocks may still take it.
+bool lacksSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // Writes bytes into a new temporary file beside `file`, named after it, and renames that to
@@ -160,16 +165,32 @@ Outcome writeThroughTemporary(const fs::path& file, const std::string& bytes, co
         errno = fault;
     else
         fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return folderRefuses(errno) ? Outcome::FolderRefused : Outcome::Failed;
+    if (fd < 0) {
+        if (folderRefuses(errno)) return Outcome::FolderRefused;
+        return lacksSpace(errno) ? Outcome::NoSpace : Outcome::Failed;
+    }
     // Where the file system has no locks no cleaner can take one either, so the file is safe.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done) error = errno;
+        return done;
+    };
+    bool ok = false;
+    if (const int fault = injectedFaults().temporaryWrite) {
+        errno = fault;
+        step(false);
+    } else {
+        ok = step(writeAll(fd, bytes)) && step(::fchmod(fd, mode) == 0) && step(::fsync(fd) == 0);
+    }
     // Renamed before closing, so the lock is held until the name is gone; once fsync has
     // succeeded the bytes are on disk whatever close says.
-    if (ok) ok = ::rename(name.c_str(), as.c_str()) == 0;
+    if (ok) ok = step(::rename(name.c_str(), as.c_str()) == 0);
+    // Gone before any write in place, which may need the blocks it took.
     if (!ok) ::unlink(name.c_str());
     ::close(fd);
-    return ok ? Outcome::Written : Outcome::Failed;
+    if (ok) return Outcome::Written;
+    return lacksSpace(error) ? Outcome::NoSpace : Outcome::Failed;
 }
 
 // Where nothing can be reserved, a rewrite needs no new block only within the blocks the file
@@ -265,12 +286,13 @@ bool writeInPlace(const fs::path& file, const std::string& bytes) {
 }
 
 // Puts bytes under the name `as` through a temporary file named after `file`, or in place of
-// `as` when the folder takes no temporary file.
+// `as` when the folder takes no temporary file or the disk no second copy of the text.
 bool replace(const fs::path& file, const std::string& bytes, const fs::path& as, mode_t mode) {
     switch (writeThroughTemporary(file, bytes, as, mode)) {
     case Outcome::Written:
         return true;
     case Outcome::FolderRefused:
+    case Outcome::NoSpace:
         return writeInPlace(as, bytes);
     case Outcome::Failed:
         break;

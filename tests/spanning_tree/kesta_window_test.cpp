@@ -225,7 +225,11 @@ TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
     const Case cases[] = {
         {"full disk, new file", false, {.temporaryFile = ENOSPC}, false},
         {"folder takes no new file, new file", false, {.temporaryFile = EACCES}, false},
-        {"full disk, old file", true, {.temporaryFile = ENOSPC}, false},
+        {"full disk, old file too short for the new text",
+         true,
+         {.temporaryFile = ENOSPC, .reserve = ENOSPC},
+         false},
+        {"full disk, old file rewritten in place", true, {.temporaryFile = ENOSPC}, true},
         {"folder takes no new file, full disk, old file", true, {EACCES, ENOSPC}, false},
         {"folder takes no new file, old file rewritten in place", true, {EACCES}, true},
     };

@@ -15,8 +15,10 @@
 #include <linux/seccomp.h>
 #include <map>
 #include <optional>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -465,29 +467,56 @@ ino_t inodeOf(const fs::path& p) {
 
 } // namespace
 
-TEST(StoreFile, AFolderThatTakesNoNewFileHasItsStoreWrittenInPlace) {
+// No temporary file can be had: the folder takes no new file, or the disk has no room for a
+// second copy of the text. The file itself is then written in place where its space can be had.
+TEST(StoreFile, WhereNoTemporaryFileCanBeHadTheStoreIsWrittenInPlace) {
     const storefile::InjectedFaultsReset reset;
     // The old file: one entry after a long comment, so that its normal form is far shorter.
     const std::string oldFile = "; " + std::string(20000, 'c') + "\r\n[/a/]\r\nx=1\r\n";
     struct Case {
         const char* what;
-        int temporaryFault; // creating the temporary file fails so
-        int reserveFault;   // reserving the space in place fails so
+        storefile::InjectedFaults faults;
         bool fileThere;
         int newLines; // the new content: 0 is shorter than the old file, 1000 longer
         bool written;
     };
     const Case cases[] = {
-        {"no right to write the folder, longer", EACCES, 0, true, 1000, true},
-        {"no right to write the folder, shorter", EACCES, 0, true, 0, true},
-        {"not permitted", EPERM, 0, true, 1000, true},
-        {"read-only mount (the file writable all the same)", EROFS, 0, true, 1000, true},
-        {"no file to write in place", EACCES, 0, false, 1000, false},
-        {"no space for the temporary file", ENOSPC, 0, true, 1000, false},
-        {"disk full", EACCES, ENOSPC, true, 1000, false},
-        {"quota exceeded", EACCES, EDQUOT, true, 1000, false},
-        {"nothing can be reserved, within the old blocks", EACCES, EOPNOTSUPP, true, 0, true},
-        {"nothing can be reserved, beyond the old blocks", EACCES, EOPNOTSUPP, true, 1000, false},
+        {"no right to write the folder, longer", {.temporaryFile = EACCES}, true, 1000, true},
+        {"no right to write the folder, shorter", {.temporaryFile = EACCES}, true, 0, true},
+        {"not permitted", {.temporaryFile = EPERM}, true, 1000, true},
+        {"read-only mount (the file writable all the same)",
+         {.temporaryFile = EROFS},
+         true,
+         1000,
+         true},
+        {"no file to write in place", {.temporaryFile = EACCES}, false, 1000, false},
+        {"disk full", {.temporaryFile = EACCES, .reserve = ENOSPC}, true, 1000, false},
+        {"quota exceeded", {.temporaryFile = EACCES, .reserve = EDQUOT}, true, 1000, false},
+        {"nothing can be reserved, within the old blocks",
+         {.temporaryFile = EACCES, .reserve = EOPNOTSUPP},
+         true,
+         0,
+         true},
+        {"nothing can be reserved, beyond the old blocks",
+         {.temporaryFile = EACCES, .reserve = EOPNOTSUPP},
+         true,
+         1000,
+         false},
+        // The disk has no room for the temporary file, however far it got.
+        {"no space to make the temporary file", {.temporaryFile = ENOSPC}, true, 0, true},
+        {"no space to write the temporary file", {.temporaryWrite = ENOSPC}, true, 0, true},
+        {"the quota met by the temporary file", {.temporaryWrite = EDQUOT}, true, 0, true},
+        {"no space beyond the old blocks either",
+         {.reserve = ENOSPC, .temporaryWrite = ENOSPC},
+         true,
+         1000,
+         false},
+        {"no space for the temporary file and no file to write in place",
+         {.temporaryFile = ENOSPC},
+         false,
+         0,
+         false},
+        {"the temporary file's write fails otherwise", {.temporaryWrite = EIO}, true, 0, false},
     };
     for (const Case& c : cases) {
         TempHome h;
@@ -499,7 +528,7 @@ TEST(StoreFile, AFolderThatTakesNoNewFileHasItsStoreWrittenInPlace) {
         TIniNameValueTree s((h.cwd() / "link.ini").string());
         for (int i = 1; i <= c.newLines; ++i)
             s.WriteString("/a/l", std::string(30, 'v'), i);
-        storefile::injectedFaults() = {c.temporaryFault, c.reserveFault};
+        storefile::injectedFaults() = c.faults;
         EXPECT_EQ(s.Flush(), c.written) << c.what;
         storefile::injectedFaults() = {};
         EXPECT_TRUE(fs::is_symlink(h.cwd() / "link.ini")) << c.what;
@@ -842,6 +871,63 @@ TEST(StoreFile, AStoreWhoseTextIsUnchangedLeavesItsFileAsAnotherCopyLeftIt) {
         }
         // Its end writes nothing more.
         EXPECT_TRUE(readFile(path) == others) << c.what;
+    }
+}
+
+// Where the disk fills up, a store whose text still fits the blocks its file holds is written
+// there: a small file system of the test's own, filled to its last block. It is mounted in a
+// private mount namespace of a child, where this machine lets a test do that.
+TEST(StoreFile, AFullDiskTakesTheStoreWhereItFitsTheBlocksItsFileHolds) {
+    // The old file: 20,018 bytes in five 4 KiB pages; x = 1 after a long comment.
+    const std::string old = "; " + std::string(20000, 'c') + "\r\n" + storeText(1, 0);
+    struct Case {
+        const char* what;
+        int lines; // of the new text, with x = 2
+        bool written;
+    };
+    const Case cases[] = {
+        {"shorter", 0, true},
+        {"longer, within the file's last page", 540, true},
+        {"longer than the file's pages", 1000, false},
+    };
+    constexpr int kNoMount = 77;
+    for (const Case& c : cases) {
+        TempHome h;
+        const fs::path disk = h.cwd() / "disk", file = disk / "Brivo.sav";
+        fs::create_directories(disk);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("qor-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+                _exit(kNoMount);
+            h.writeFile(file, old);
+            const ino_t inode = inodeOf(file);
+            // Filled up: the last write stops for want of space.
+            const int filler =
+                ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const std::string block(4096, 'f');
+            ssize_t n = 0;
+            while ((n = ::write(filler, block.data(), block.size())) > 0) {
+            }
+            if (n == 0 || errno != ENOSPC) _exit(1);
+            ::close(filler);
+            if (flushOnto(file, c.lines) != (c.written ? 0 : 1)) _exit(2);
+            if (readFile(file) != (c.written ? storeText(2, c.lines) : old)) _exit(3);
+            if (inodeOf(file) != inode) _exit(4);
+            for (const auto& e : fs::directory_iterator(disk))
+                if (e.path() != file && e.path().filename() != "filler") _exit(5);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        if (WEXITSTATUS(status) == kNoMount)
+            GTEST_SKIP() << "no file system of the test's own here";
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << c.what << " (1: not filled, 2: the flush's answer, 3: the file's text, 4: not in "
+            << "place, 5: something beside it)";
     }
 }
 

@@ -318,11 +318,84 @@ TEST(StoreFile, MissingFileOrFolderIsEmptyStore) {
     EXPECT_EQ(s.ReadInteger("k", 0, 0), 5); // still readable in memory
 }
 
-TEST(StoreFile, UnreadableFileRaises) {
-    TempHome h;
-    // A link loop exists as a name but cannot be opened, not even by root.
-    fs::create_symlink("loop.ini", h.cwd() / "loop.ini");
-    EXPECT_THROW(TIniNameValueTree((h.cwd() / "loop.ini").string()), std::runtime_error);
+// A chosen file that no store can be made on, for reading or for writing: it raises, and the
+// file stays as it was with nothing beside it. Rights bind only someone other than root, so the
+// stores are made by nobody when the test is root.
+TEST(StoreFile, AFileThatCannotBeReadBecomesNoStoreAndStaysAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> asItWas;
+    };
+    const std::string text = "[/a/]\r\nx=1\r\n\r\n";
+    const Case cases[] = {
+        // A link loop exists as a name but cannot be opened, not even by root.
+        {"a link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         [](const fs::path& p) { return fs::read_symlink(p) == p.filename(); }},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"a socket", [](const fs::path& p) { qortest::makeUnreadable(p); },
+         [](const fs::path& p) { return fs::is_socket(p); }},
+        {"larger than the bound (sparse)",
+         [&](const fs::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "wb");
+             ASSERT_TRUE(f);
+             std::fputs(text.c_str(), f);
+             std::fclose(f);
+             fs::resize_file(p, storefile::MaxBytes + 1);
+         },
+         [&](const fs::path& p) {
+             std::string head(text.size(), '?');
+             std::FILE* f = std::fopen(p.c_str(), "rb");
+             const bool read = f && std::fread(head.data(), 1, head.size(), f) == head.size();
+             if (f) std::fclose(f);
+             return read && head == text && fs::file_size(p) == storefile::MaxBytes + 1;
+         }},
+        {"one that may be written but not read",
+         [&](const fs::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "wb");
+             ASSERT_TRUE(f);
+             std::fputs(text.c_str(), f);
+             std::fclose(f);
+             fs::permissions(p, fs::perms(0222), fs::perm_options::replace);
+         },
+         [&](const fs::path& p) {
+             return readFile(p) == text &&
+                    (fs::status(p).permissions() & fs::perms::all) == fs::perms(0222);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempHome h;
+        fs::permissions(h.root(), fs::perms(0755), fs::perm_options::replace);
+        fs::permissions(h.cwd(), fs::perms(0777), fs::perm_options::replace);
+        const fs::path file = h.cwd() / "chosen.qor-kesta";
+        c.make(file);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                 ::setresuid(65534, 65534, 65534) != 0))
+                _exit(100);
+            int made = 0;
+            for (const auto access :
+                 {TIniNameValueTree::Access::ReadWrite, TIniNameValueTree::Access::ReadOnly}) {
+                try {
+                    TIniNameValueTree store(file.string(), access);
+                    ++made;
+                } catch (const std::runtime_error&) {
+                }
+            }
+            _exit(made);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": stores made (100: cannot become nobody)";
+        EXPECT_TRUE(c.asItWas(file)) << c.what;
+        for (const auto& e : fs::directory_iterator(h.cwd()))
+            EXPECT_EQ(e.path().filename(), file.filename()) << c.what;
+    }
 }
 
 TEST(StoreFile, FailedWriteKeepsTheOldFile) {

@@ -292,30 +292,10 @@ IniDocument IniDocument::parse(std::string&& text) {
 
 std::string IniDocument::serialize() const {
     std::size_t total = 0;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        total += sectionName(s).size() + 6;
-        for (std::size_t i = 0; i < lineCount(s); ++i) {
-            const LineText l = line(s, i);
-            total += l.name.size() + l.value.size() + 3;
-        }
-    }
+    writeNormalForm([&total](std::string_view piece) { total += piece.size(); });
     std::string out;
     out.reserve(total);
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        out += '[';
-        out += sectionName(s);
-        out += "]\r\n";
-        for (std::size_t i = 0; i < lineCount(s); ++i) {
-            const LineText l = line(s, i);
-            out += l.name;
-            if (l.hasEquals) {
-                out += '=';
-                out += l.value;
-            }
-            out += "\r\n";
-        }
-        out += "\r\n";
-    }
+    writeNormalForm([&out](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -26,6 +26,24 @@ public:
     static IniDocument parse(std::string&& text);
     // The normal form: CR LF line ends, an empty line after each section.
     std::string serialize() const;
+    // The same text handed piece by piece to put(std::string_view), built nowhere.
+    template <class Put> void writeNormalForm(Put&& put) const {
+        for (std::size_t s = 0; s < sections_.size(); ++s) {
+            put(std::string_view("["));
+            put(sectionName(s));
+            put(std::string_view("]\r\n"));
+            for (std::size_t i = 0; i < lineCount(s); ++i) {
+                const LineText l = line(s, i);
+                put(l.name);
+                if (l.hasEquals) {
+                    put(std::string_view("="));
+                    put(l.value);
+                }
+                put(std::string_view("\r\n"));
+            }
+            put(std::string_view("\r\n"));
+        }
+    }
 
     // The stored text of the last line Name in the last section Section, if any.
     std::optional<std::string_view> find(std::string_view section, std::string_view name) const;

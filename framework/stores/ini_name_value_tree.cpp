@@ -6,19 +6,22 @@
 #include "store_file.h"
 #include "value_text.h"
 
-TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access)
+TIniNameValueTree::TIniNameValueTree(const std::string& FileName, Access access,
+                                     storefile::ReadLock lock)
     : fileName_(FileName), access_(access) {
     std::optional<std::string> bytes;
-    if (!FileName.empty()) bytes = storefile::read(FileName);
+    if (!FileName.empty()) bytes = storefile::read(FileName, lock);
     // Reading stops at a NUL byte: whatever followed it would be gone with the first write.
     const bool cut = bytes && bytes->find('\0') != std::string::npos;
+    const bool writes = access_ == Access::ReadWrite && !FileName.empty();
+    if (writes && bytes && !cut) onDisk_ = textdigest::of(*bytes);
     if (!bytes)
         IniFile = std::make_unique<IniDocument>();
     else if (cut)
         IniFile = std::make_unique<IniDocument>(IniDocument::parse(std::string_view(*bytes)));
     else
         IniFile = std::make_unique<IniDocument>(IniDocument::parse(std::move(*bytes)));
-    if (access_ == Access::ReadOnly || FileName.empty()) return;
+    if (!writes) return;
     // A program that wrote this store before may have been killed in the middle of it.
     storefile::removeStaleTemporaries(FileName);
     if (cut) unreadOriginal_ = std::move(bytes);
@@ -181,11 +184,23 @@ bool TIniNameValueTree::Flush() {
 
 bool TIniNameValueTree::writeFile() {
     if (access_ == Access::ReadOnly || fileName_.empty()) return false;
+    std::optional<textdigest::Digest> now;
     // Kept once beside the file before it is first written over; without that copy nothing is
     // written.
     if (unreadOriginal_) {
         if (!storefile::writeBackup(fileName_, *unreadOriginal_)) return false;
         unreadOriginal_.reset();
+    } else if (onDisk_) {
+        // Told apart without building the text, which may be tens of megabytes.
+        textdigest::Hasher h;
+        IniFile->writeNormalForm([&h](std::string_view piece) { h.add(piece); });
+        now = h.finish();
+        if (*now == *onDisk_) return true;
     }
-    return storefile::write(fileName_, IniFile->serialize());
+    const std::string text = IniFile->serialize();
+    // Until the write is known to be whole, the file may hold anything.
+    onDisk_.reset();
+    if (!storefile::write(fileName_, text)) return false;
+    onDisk_ = now ? *now : textdigest::of(text);
+    return true;
 }

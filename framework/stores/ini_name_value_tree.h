@@ -8,6 +8,8 @@
 
 #include "ini_document.h"
 #include "name_value_tree.h"
+#include "store_file.h"
+#include "text_digest.h"
 
 class TIniNameValueTree : public TNameValueTree {
 public:
@@ -15,8 +17,10 @@ public:
 
     // Throws std::runtime_error when the file exists but cannot be read (also when it is no
     // regular file or larger than storefile::MaxBytes). A store for reading and writing removes
-    // the temporary files that crashed writes of its file left behind.
-    explicit TIniNameValueTree(const std::string& FileName, Access access = Access::ReadWrite);
+    // the temporary files that crashed writes of its file left behind. The file is read under
+    // its shared lock unless lock says otherwise.
+    explicit TIniNameValueTree(const std::string& FileName, Access access = Access::ReadWrite,
+                               storefile::ReadLock lock = storefile::ReadLock::Shared);
     ~TIniNameValueTree() override;
     TIniNameValueTree(const TIniNameValueTree&) = delete;
     TIniNameValueTree& operator=(const TIniNameValueTree&) = delete;
@@ -39,7 +43,9 @@ public:
     void WriteFloat(const std::string& Key, long double Value, int32_t Index) override;
     // Writes the whole document; the old file is replaced only once every byte is on disk. The
     // first write over a file whose reading stopped at a NUL byte keeps that file as it was under
-    // its name with ".bak". A store for reading only never writes and answers false.
+    // its name with ".bak". A store for reading only never writes and answers false. A text that
+    // is the one this store last read from its file or wrote there is not written again (true):
+    // another copy of the program may have written the file since.
     bool Flush() override;
     // The next Flush first keeps the file as it is on disk now under its name with ".bak", as
     // for a file cut at a NUL byte: for a caller that found the content unusable and will
@@ -64,4 +70,7 @@ private:
     Access access_;
     // The file as read, while it is still to be kept beside itself.
     std::optional<std::string> unreadOriginal_;
+    // The text last read from the file or written to it, as far as this store knows: none for
+    // a file that was not there, was read only up to a NUL byte, or whose write failed.
+    std::optional<textdigest::Digest> onDisk_;
 };

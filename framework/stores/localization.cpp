@@ -4,7 +4,10 @@
 
 TNameValueTreeQORLocalization::TNameValueTreeQORLocalization(const std::string& FileName) {
     try {
-        Tree = std::make_unique<TIniNameValueTree>(FileName, TIniNameValueTree::Access::ReadOnly);
+        // Without the lock: no program of ours writes a text file, so none can be half written,
+        // while any account that may read the file may also lock it and hold up every start.
+        Tree = std::make_unique<TIniNameValueTree>(FileName, TIniNameValueTree::Access::ReadOnly,
+                                                   storefile::ReadLock::None);
     } catch (const std::exception&) {
         Tree.reset();
     }

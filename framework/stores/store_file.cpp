@@ -24,8 +24,15 @@ namespace {
 
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinks = 40;
+// A temporary file's name: "." name ".tmp-" pid "-" and six random characters; for a name too
+// long for that, "." its first bytes "~" a hash of it all ".tmp~" pid ... The marks differ in
+// their last character, so no temporary name of one form is ever one of the other.
 constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kShortenedMark = ".tmp~";
+constexpr std::size_t kPidChars = 10;   // the most a pid_t takes
 constexpr std::size_t kRandomChars = 6; // mkstemp's XXXXXX
+constexpr std::size_t kTailChars = kPidChars + 1 + kRandomChars;
+constexpr std::size_t kHashChars = 16;
 
 [[noreturn]] void cannot(const char* what, const std::string& fileName) {
     throw std::runtime_error(std::string(what) + " \"" + fileName + "\"");
@@ -49,19 +56,51 @@ fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-// "." name ".tmp-": how the name of each temporary file of the file `name` begins.
-std::string temporaryHead(std::string_view name) {
+// The longest name the folder takes.
+std::size_t nameMax(const fs::path& folder) {
+    const long max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<std::size_t>(max) : 255;
+}
+
+// A hash of a name that every process computes alike: FNV-1a, its bits mixed at the end.
+std::uint64_t nameHash(std::string_view name) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3u;
+    }
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9u;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebu;
+    return h ^ (h >> 31);
+}
+
+// How the name of each temporary file of the file `name` begins, in a folder whose names may
+// be `max` bytes long: the whole name where the temporary name then fits, else as much of it as
+// fits and a hash of the whole (two long names alike that far differ in their hashes).
+std::string temporaryHead(std::string_view name, std::size_t max) {
     std::string head(1, '.');
-    head += name;
-    head += kTemporaryMark;
+    if (head.size() + name.size() + kTemporaryMark.size() + kTailChars <= max) {
+        head += name;
+        head += kTemporaryMark;
+        return head;
+    }
+    const std::size_t fixed = head.size() + 1 + kHashChars + kShortenedMark.size() + kTailChars;
+    head += name.substr(0, max > fixed ? max - fixed : 0);
+    head += '~';
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::uint64_t h = nameHash(name);
+    for (int shift = 60; shift >= 0; shift -= 4)
+        head += kHex[(h >> shift) & 0xf];
+    head += kShortenedMark;
     return head;
 }
 
 std::string prefixFor(const fs::path& file, long pid) {
-    std::string name = temporaryHead(file.filename().string());
+    const fs::path folder = folderOf(file);
+    std::string name = temporaryHead(file.filename().string(), nameMax(folder));
     name += std::to_string(pid);
     name += '-';
-    return (folderOf(file) / name).string();
+    return (folder / name).string();
 }
 
 // Writes every byte of data at offset `at`, whatever the file's position.
@@ -102,12 +141,17 @@ bool fillWithLineEnds(int fd, off_t from, off_t to) {
     return true;
 }
 
-enum class Outcome { Written, Failed, FolderRefused };
+enum class Outcome { Written, Failed, FolderRefused, NoSpace };
 
-// The folder takes no new file: no right to write it, or a read-only mount. Any other failure
-// (no space, no inodes) would not let the file be written in place either.
+// The folder takes no new file: no right to write it, or a read-only mount.
 bool folderRefuses(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// No room for a whole second copy of the text (no space, no inode, the quota): the file's own
+// blocks may still take it.
+bool lacksSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // Writes bytes into a new temporary file beside `file`, named after it, and renames that to
@@ -121,16 +165,32 @@ Outcome writeThroughTemporary(const fs::path& file, const std::string& bytes, co
         errno = fault;
     else
         fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return folderRefuses(errno) ? Outcome::FolderRefused : Outcome::Failed;
+    if (fd < 0) {
+        if (folderRefuses(errno)) return Outcome::FolderRefused;
+        return lacksSpace(errno) ? Outcome::NoSpace : Outcome::Failed;
+    }
     // Where the file system has no locks no cleaner can take one either, so the file is safe.
     (void)::flock(fd, LOCK_EX | LOCK_NB);
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done) error = errno;
+        return done;
+    };
+    bool ok = false;
+    if (const int fault = injectedFaults().temporaryWrite) {
+        errno = fault;
+        step(false);
+    } else {
+        ok = step(writeAll(fd, bytes)) && step(::fchmod(fd, mode) == 0) && step(::fsync(fd) == 0);
+    }
     // Renamed before closing, so the lock is held until the name is gone; once fsync has
     // succeeded the bytes are on disk whatever close says.
-    if (ok) ok = ::rename(name.c_str(), as.c_str()) == 0;
+    if (ok) ok = step(::rename(name.c_str(), as.c_str()) == 0);
+    // Gone before any write in place, which may need the blocks it took.
     if (!ok) ::unlink(name.c_str());
     ::close(fd);
-    return ok ? Outcome::Written : Outcome::Failed;
+    if (ok) return Outcome::Written;
+    return lacksSpace(error) ? Outcome::NoSpace : Outcome::Failed;
 }
 
 // Where nothing can be reserved, a rewrite needs no new block only within the blocks the file
@@ -226,12 +286,13 @@ bool writeInPlace(const fs::path& file, const std::string& bytes) {
 }
 
 // Puts bytes under the name `as` through a temporary file named after `file`, or in place of
-// `as` when the folder takes no temporary file.
+// `as` when the folder takes no temporary file or the disk no second copy of the text.
 bool replace(const fs::path& file, const std::string& bytes, const fs::path& as, mode_t mode) {
     switch (writeThroughTemporary(file, bytes, as, mode)) {
     case Outcome::Written:
         return true;
     case Outcome::FolderRefused:
+    case Outcome::NoSpace:
         return writeInPlace(as, bytes);
     case Outcome::Failed:
         break;
@@ -255,10 +316,9 @@ std::optional<mode_t> modeFor(const fs::path& file) {
     return st.st_mode & 07777;
 }
 
-// The writer's pid when `name` is one of our temporary files for `file` ("." name ".tmp-" pid
-// "-" six characters), else 0.
-long temporaryWriter(std::string_view name, const std::string& file) {
-    const std::string head = temporaryHead(file);
+// The writer's pid when `name` is one of our temporary files, whose names begin with `head`,
+// else 0.
+long temporaryWriter(std::string_view name, const std::string& head) {
     if (!name.starts_with(head)) return 0;
     name.remove_prefix(head.size());
     long pid = 0;
@@ -275,7 +335,7 @@ bool running(long pid) {
 
 } // namespace
 
-std::optional<std::string> read(const std::string& fileName) {
+std::optional<std::string> read(const std::string& fileName, ReadLock lock) {
     // Looked at before it is opened: opening a pipe waits for a writer, and opening a device may
     // do things of its own.
     struct stat st {};
@@ -293,7 +353,7 @@ std::optional<std::string> read(const std::string& fileName) {
     }
     // A writer in place holds the exclusive lock: read after it, never part of its text over the
     // old one. Where the lock cannot be had (held for long, or no locks), read all the same.
-    (void)lockFile(fd, LOCK_SH);
+    if (lock == ReadLock::Shared) (void)lockFile(fd, LOCK_SH);
     // The name may have been replaced in between, and the length is the one under the lock.
     const bool isFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (!isFile || static_cast<std::uintmax_t>(st.st_size) > MaxBytes) {
@@ -351,12 +411,12 @@ void removeStaleTemporaries(const std::string& fileName) {
     const std::optional<fs::path> file = finalFile(fileName);
     if (!file) return;
     const fs::path folder = folderOf(*file);
-    const std::string name = file->filename().string();
+    const std::string head = temporaryHead(file->filename().string(), nameMax(folder));
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
-        const long pid = temporaryWriter(e->d_name, name);
+        const long pid = temporaryWriter(e->d_name, head);
         // A writer that still runs (or that we cannot tell from one) keeps its file.
         if (pid == 0 || pid == static_cast<long>(::getpid()) || running(pid)) continue;
         const int fd =

@@ -182,7 +182,9 @@ TEST_F(TaskTest, ARecordIsWrittenFlushedAndThenCertified) {
 }
 
 TEST_F(TaskTest, ARecordThatCannotBeStoredIsToldOnceUntilOneIsStoredAgain) {
-    const auto writeSet = [](TNameValueTree& S) { S.WriteInteger("vertices", 3, 0); };
+    // A new set each time: one that the file holds already is stored without a write.
+    int32_t lights = 0;
+    const auto writeSet = [&lights](TNameValueTree& S) { S.WriteInteger("vertices", ++lights, 0); };
     // A folder that takes no new file over a full disk; or the folder as usual.
     const storefile::InjectedFaultsReset reset;
     const auto full = [](bool on) { storefile::injectedFaults() = {on ? EACCES : 0, ENOSPC}; };

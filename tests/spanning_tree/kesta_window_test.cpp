@@ -310,7 +310,11 @@ TEST_F(KestaTest, ASaveThatIsNotWrittenSaysSo) {
     const Case cases[] = {
         {"full disk, new file", Before::Nothing, {.temporaryFile = ENOSPC}, false},
         {"folder takes no new file, new file", Before::Nothing, {.temporaryFile = EACCES}, false},
-        {"full disk, old file", Before::Store, {.temporaryFile = ENOSPC}, false},
+        {"full disk, old file too short for the new text",
+         Before::Store,
+         {.temporaryFile = ENOSPC, .reserve = ENOSPC},
+         false},
+        {"full disk, old file rewritten in place", Before::Store, {.temporaryFile = ENOSPC}, true},
         {"folder takes no new file, full disk, old file", Before::Store, {EACCES, ENOSPC}, false},
         {"folder takes no new file, old file rewritten in place", Before::Store, {EACCES}, true},
         {"a named pipe", Before::Pipe, {}, false},

@@ -1,6 +1,6 @@
-// Stores of 10,000 entries: read the file, look up every key, flush. A name repeated up to a
-// million times in one section: looked up and written. A light set of 1,000,000
-// entries (20 MB): read it as a program reads its record or autosave.
+// Stores of 10,000 entries: read the file, look up every key, flush with a change and without
+// one. A name repeated up to a million times in one section: looked up and written. A light set
+// of 1,000,000 entries (20 MB): read it as a program reads its record or autosave.
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +78,19 @@ void BM_WriteRepeatedName(benchmark::State& st) {
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
+// One value changed before each flush, so that each one writes the file.
 void BM_Flush(benchmark::State& st) {
+    const std::string file = tempStore(static_cast<int>(st.range(0)));
+    TIniNameValueTree s(file);
+    int32_t value = 0;
+    for (auto _ : st) {
+        s.WriteInteger("changed", ++value, 0);
+        benchmark::DoNotOptimize(s.Flush());
+    }
+}
+
+// Nothing changed: the flush only tells so and writes nothing.
+void BM_FlushUnchanged(benchmark::State& st) {
     const std::string file = tempStore(static_cast<int>(st.range(0)));
     TIniNameValueTree s(file);
     for (auto _ : st)
@@ -139,12 +151,30 @@ void BM_ReadLightSetOfAMillion(benchmark::State& st) {
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
+// The same read by a store for writing, as a program opens its record and autosave, and freed
+// unchanged, as at the program's end when it did not touch them.
+void BM_ReadLightSetOfAMillionForWriting(benchmark::State& st) {
+    const int n = static_cast<int>(st.range(0));
+    const std::string file = tempLightSet(n);
+    for (auto _ : st) {
+        TIniNameValueTree s(file);
+        int64_t sum = s.ReadInteger("vertices", -1, 0);
+        for (int i = 0; i < 61 * 41 && i < n; ++i)
+            sum += s.ReadInteger("y", 0, i) + s.ReadInteger("x", 0, i);
+        benchmark::DoNotOptimize(sum);
+    }
+    st.counters["peak_MiB"] = peakMiB();
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadLightSetOfAMillion)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLightSetOfAMillionForWriting)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupEveryKey)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookupRepeatedName)->Arg(1)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_WriteRepeatedName)->Arg(1)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_Flush)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushUnchanged)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -14,8 +14,11 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <optional>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,6 +29,7 @@
 #include "common/test_env.h"
 #include "shell/codepage.h"
 #include "stores/ini_name_value_tree.h"
+#include "stores/localization.h"
 #include "stores/store_file.h"
 #include "stores/value_text.h"
 
@@ -314,11 +318,84 @@ TEST(StoreFile, MissingFileOrFolderIsEmptyStore) {
     EXPECT_EQ(s.ReadInteger("k", 0, 0), 5); // still readable in memory
 }
 
-TEST(StoreFile, UnreadableFileRaises) {
-    TempHome h;
-    // A link loop exists as a name but cannot be opened, not even by root.
-    fs::create_symlink("loop.ini", h.cwd() / "loop.ini");
-    EXPECT_THROW(TIniNameValueTree((h.cwd() / "loop.ini").string()), std::runtime_error);
+// A chosen file that no store can be made on, for reading or for writing: it raises, and the
+// file stays as it was with nothing beside it. Rights bind only someone other than root, so the
+// stores are made by nobody when the test is root.
+TEST(StoreFile, AFileThatCannotBeReadBecomesNoStoreAndStaysAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::function<bool(const fs::path&)> asItWas;
+    };
+    const std::string text = "[/a/]\r\nx=1\r\n\r\n";
+    const Case cases[] = {
+        // A link loop exists as a name but cannot be opened, not even by root.
+        {"a link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         [](const fs::path& p) { return fs::read_symlink(p) == p.filename(); }},
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
+         [](const fs::path& p) { return fs::is_fifo(p); }},
+        {"a socket", [](const fs::path& p) { qortest::makeUnreadable(p); },
+         [](const fs::path& p) { return fs::is_socket(p); }},
+        {"larger than the bound (sparse)",
+         [&](const fs::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "wb");
+             ASSERT_TRUE(f);
+             std::fputs(text.c_str(), f);
+             std::fclose(f);
+             fs::resize_file(p, storefile::MaxBytes + 1);
+         },
+         [&](const fs::path& p) {
+             std::string head(text.size(), '?');
+             std::FILE* f = std::fopen(p.c_str(), "rb");
+             const bool read = f && std::fread(head.data(), 1, head.size(), f) == head.size();
+             if (f) std::fclose(f);
+             return read && head == text && fs::file_size(p) == storefile::MaxBytes + 1;
+         }},
+        {"one that may be written but not read",
+         [&](const fs::path& p) {
+             std::FILE* f = std::fopen(p.c_str(), "wb");
+             ASSERT_TRUE(f);
+             std::fputs(text.c_str(), f);
+             std::fclose(f);
+             fs::permissions(p, fs::perms(0222), fs::perm_options::replace);
+         },
+         [&](const fs::path& p) {
+             return readFile(p) == text &&
+                    (fs::status(p).permissions() & fs::perms::all) == fs::perms(0222);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempHome h;
+        fs::permissions(h.root(), fs::perms(0755), fs::perm_options::replace);
+        fs::permissions(h.cwd(), fs::perms(0777), fs::perm_options::replace);
+        const fs::path file = h.cwd() / "chosen.qor-kesta";
+        c.make(file);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                 ::setresuid(65534, 65534, 65534) != 0))
+                _exit(100);
+            int made = 0;
+            for (const auto access :
+                 {TIniNameValueTree::Access::ReadWrite, TIniNameValueTree::Access::ReadOnly}) {
+                try {
+                    TIniNameValueTree store(file.string(), access);
+                    ++made;
+                } catch (const std::runtime_error&) {
+                }
+            }
+            _exit(made);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": stores made (100: cannot become nobody)";
+        EXPECT_TRUE(c.asItWas(file)) << c.what;
+        for (const auto& e : fs::directory_iterator(h.cwd()))
+            EXPECT_EQ(e.path().filename(), file.filename()) << c.what;
+    }
 }
 
 TEST(StoreFile, FailedWriteKeepsTheOldFile) {
@@ -463,29 +540,56 @@ ino_t inodeOf(const fs::path& p) {
 
 } // namespace
 
-TEST(StoreFile, AFolderThatTakesNoNewFileHasItsStoreWrittenInPlace) {
+// No temporary file can be had: the folder takes no new file, or the disk has no room for a
+// second copy of the text. The file itself is then written in place where its space can be had.
+TEST(StoreFile, WhereNoTemporaryFileCanBeHadTheStoreIsWrittenInPlace) {
     const storefile::InjectedFaultsReset reset;
     // The old file: one entry after a long comment, so that its normal form is far shorter.
     const std::string oldFile = "; " + std::string(20000, 'c') + "\r\n[/a/]\r\nx=1\r\n";
     struct Case {
         const char* what;
-        int temporaryFault; // creating the temporary file fails so
-        int reserveFault;   // reserving the space in place fails so
+        storefile::InjectedFaults faults;
         bool fileThere;
         int newLines; // the new content: 0 is shorter than the old file, 1000 longer
         bool written;
     };
     const Case cases[] = {
-        {"no right to write the folder, longer", EACCES, 0, true, 1000, true},
-        {"no right to write the folder, shorter", EACCES, 0, true, 0, true},
-        {"not permitted", EPERM, 0, true, 1000, true},
-        {"read-only mount (the file writable all the same)", EROFS, 0, true, 1000, true},
-        {"no file to write in place", EACCES, 0, false, 1000, false},
-        {"no space for the temporary file", ENOSPC, 0, true, 1000, false},
-        {"disk full", EACCES, ENOSPC, true, 1000, false},
-        {"quota exceeded", EACCES, EDQUOT, true, 1000, false},
-        {"nothing can be reserved, within the old blocks", EACCES, EOPNOTSUPP, true, 0, true},
-        {"nothing can be reserved, beyond the old blocks", EACCES, EOPNOTSUPP, true, 1000, false},
+        {"no right to write the folder, longer", {.temporaryFile = EACCES}, true, 1000, true},
+        {"no right to write the folder, shorter", {.temporaryFile = EACCES}, true, 0, true},
+        {"not permitted", {.temporaryFile = EPERM}, true, 1000, true},
+        {"read-only mount (the file writable all the same)",
+         {.temporaryFile = EROFS},
+         true,
+         1000,
+         true},
+        {"no file to write in place", {.temporaryFile = EACCES}, false, 1000, false},
+        {"disk full", {.temporaryFile = EACCES, .reserve = ENOSPC}, true, 1000, false},
+        {"quota exceeded", {.temporaryFile = EACCES, .reserve = EDQUOT}, true, 1000, false},
+        {"nothing can be reserved, within the old blocks",
+         {.temporaryFile = EACCES, .reserve = EOPNOTSUPP},
+         true,
+         0,
+         true},
+        {"nothing can be reserved, beyond the old blocks",
+         {.temporaryFile = EACCES, .reserve = EOPNOTSUPP},
+         true,
+         1000,
+         false},
+        // The disk has no room for the temporary file, however far it got.
+        {"no space to make the temporary file", {.temporaryFile = ENOSPC}, true, 0, true},
+        {"no space to write the temporary file", {.temporaryWrite = ENOSPC}, true, 0, true},
+        {"the quota met by the temporary file", {.temporaryWrite = EDQUOT}, true, 0, true},
+        {"no space beyond the old blocks either",
+         {.reserve = ENOSPC, .temporaryWrite = ENOSPC},
+         true,
+         1000,
+         false},
+        {"no space for the temporary file and no file to write in place",
+         {.temporaryFile = ENOSPC},
+         false,
+         0,
+         false},
+        {"the temporary file's write fails otherwise", {.temporaryWrite = EIO}, true, 0, false},
     };
     for (const Case& c : cases) {
         TempHome h;
@@ -497,7 +601,7 @@ TEST(StoreFile, AFolderThatTakesNoNewFileHasItsStoreWrittenInPlace) {
         TIniNameValueTree s((h.cwd() / "link.ini").string());
         for (int i = 1; i <= c.newLines; ++i)
             s.WriteString("/a/l", std::string(30, 'v'), i);
-        storefile::injectedFaults() = {c.temporaryFault, c.reserveFault};
+        storefile::injectedFaults() = c.faults;
         EXPECT_EQ(s.Flush(), c.written) << c.what;
         storefile::injectedFaults() = {};
         EXPECT_TRUE(fs::is_symlink(h.cwd() / "link.ini")) << c.what;
@@ -761,6 +865,273 @@ TEST(StoreFile, AWriteInPlaceWaitsForTheLockOfAnotherWriter) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(f.file()), storeText(2, 1000));
+}
+
+// Two copies of a program hold stores on one file. A copy whose store holds the text it last
+// read from the file or wrote there leaves the file as the other copy left it; one whose text
+// differs writes it, and the later write wins.
+TEST(StoreFile, AStoreWhoseTextIsUnchangedLeavesItsFileAsAnotherCopyLeftIt) {
+    const std::string normal = "[/etc/]\r\nlevel=1\r\n\r\n[/points/]\r\ncount=2\r\n\r\n";
+    std::string big = "[/etc/]\r\nlevel=1\r\n\r\n[/]\r\n";
+    for (int i = 0; i < 100000; ++i)
+        big += "x#" + std::to_string(i) + "=" + std::to_string(i % 61) + "\r\n";
+    big += "\r\n";
+    using Change = std::function<void(TIniNameValueTree&)>;
+    const Change nothing = [](TIniNameValueTree&) {};
+    struct Case {
+        const char* what;
+        std::optional<std::string> file; // as the store reads it; none: no file
+        Change change;
+        bool flushedBefore; // the store flushes its change before the other copy writes
+        bool writes;
+    };
+    const Case cases[] = {
+        {"nothing done", normal, nothing, false, false},
+        {"a big store, nothing done", big, nothing, false, false},
+        {"the same values written again", normal,
+         [](TIniNameValueTree& s) {
+             s.WriteInteger("/etc/level", 1, 0);
+             s.WriteString("/points/count", "2", 0);
+         },
+         false, false},
+        {"a value changed and changed back", normal,
+         [](TIniNameValueTree& s) {
+             s.WriteInteger("/etc/level", 2, 0);
+             s.WriteInteger("/etc/level", 1, 0);
+         },
+         false, false},
+        {"the document replaced by an equal one", big,
+         [&big](TIniNameValueTree& s) { *s.IniFile = IniDocument::parse(big); }, false, false},
+        {"its own change written before the other copy's", normal,
+         [](TIniNameValueTree& s) { s.WriteInteger("/points/count", 3, 0); }, true, false},
+        {"a value changed", normal,
+         [](TIniNameValueTree& s) { s.WriteInteger("/points/count", 3, 0); }, false, true},
+        {"a line appended to a big store", big,
+         [](TIniNameValueTree& s) { s.WriteInteger("x", 1, 100000); }, false, true},
+        {"the name spelt in other letters", normal,
+         [](TIniNameValueTree& s) { s.WriteInteger("/etc/LEVEL", 1, 0); }, false, true},
+        // Read in another form, it is written in the normal form, as a store always did.
+        {"a file with a comment and LF line ends", "; note\n[/etc/]\nlevel=1\n", nothing, false,
+         true},
+        {"a file read up to a NUL byte", std::string("[/etc/]\r\nlevel=1\r\n\r\n\0x", 22), nothing,
+         false, true},
+        {"no file when it was read", std::nullopt, nothing, false, true},
+    };
+    for (const Case& c : cases) {
+        TempHome h;
+        const fs::path path = h.cwd() / "kesta.rec";
+        if (c.file) h.writeFile(path, *c.file);
+        std::string others;
+        {
+            TIniNameValueTree mine(path.string());
+            c.change(mine);
+            if (c.flushedBefore) {
+                ASSERT_TRUE(mine.Flush()) << c.what;
+            }
+            {
+                // The other copy sets a record and ends.
+                TIniNameValueTree other(path.string());
+                other.WriteString("/Certificate/line", "a record", 0);
+            }
+            others = readFile(path);
+            ASSERT_NE(others, mine.IniFile->serialize()) << c.what;
+            EXPECT_TRUE(mine.Flush()) << c.what;
+            EXPECT_EQ(readFile(path) == others, !c.writes) << c.what;
+            if (c.writes) {
+                EXPECT_TRUE(readFile(path) == mine.IniFile->serialize()) << c.what;
+            }
+            others = readFile(path);
+        }
+        // Its end writes nothing more.
+        EXPECT_TRUE(readFile(path) == others) << c.what;
+    }
+}
+
+// Where the disk fills up, a store whose text still fits the blocks its file holds is written
+// there: a small file system of the test's own, filled to its last block. It is mounted in a
+// private mount namespace of a child, where this machine lets a test do that.
+TEST(StoreFile, AFullDiskTakesTheStoreWhereItFitsTheBlocksItsFileHolds) {
+    // The old file: 20,018 bytes in five 4 KiB pages; x = 1 after a long comment.
+    const std::string old = "; " + std::string(20000, 'c') + "\r\n" + storeText(1, 0);
+    struct Case {
+        const char* what;
+        int lines; // of the new text, with x = 2
+        bool written;
+    };
+    const Case cases[] = {
+        {"shorter", 0, true},
+        {"longer, within the file's last page", 540, true},
+        {"longer than the file's pages", 1000, false},
+    };
+    constexpr int kNoMount = 77;
+    for (const Case& c : cases) {
+        TempHome h;
+        const fs::path disk = h.cwd() / "disk", file = disk / "Brivo.sav";
+        fs::create_directories(disk);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("qor-test", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+                _exit(kNoMount);
+            h.writeFile(file, old);
+            const ino_t inode = inodeOf(file);
+            // Filled up: the last write stops for want of space.
+            const int filler =
+                ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const std::string block(4096, 'f');
+            ssize_t n = 0;
+            while ((n = ::write(filler, block.data(), block.size())) > 0) {
+            }
+            if (n == 0 || errno != ENOSPC) _exit(1);
+            ::close(filler);
+            if (flushOnto(file, c.lines) != (c.written ? 0 : 1)) _exit(2);
+            if (readFile(file) != (c.written ? storeText(2, c.lines) : old)) _exit(3);
+            if (inodeOf(file) != inode) _exit(4);
+            for (const auto& e : fs::directory_iterator(disk))
+                if (e.path() != file && e.path().filename() != "filler") _exit(5);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        if (WEXITSTATUS(status) == kNoMount)
+            GTEST_SKIP() << "no file system of the test's own here";
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << c.what << " (1: not filled, 2: the flush's answer, 3: the file's text, 4: not in "
+            << "place, 5: something beside it)";
+    }
+}
+
+namespace {
+
+// A pid that surely runs no more: a child that ended and was reaped.
+pid_t endedPid() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+} // namespace
+
+// A new name up to the longest the folder takes is written through a temporary file, and the
+// cleaner of crashed writes knows that file's temporary files from every other file's: those of
+// a name alike in all but its end, and those of a name that is what a long name's temporary
+// files are named after.
+TEST(StoreFile, EveryNameTheFolderTakesIsWrittenThroughATemporaryFile) {
+    TempHome h;
+    const long max = ::pathconf(h.cwd().c_str(), _PC_NAME_MAX);
+    const std::size_t longest = max > 0 ? static_cast<std::size_t>(max) : 255;
+    const auto named = [](std::size_t length, char fill) {
+        const std::string head = std::to_string(length) + "-";
+        return head + std::string(length - head.size() - 4, fill) + ".sav";
+    };
+    for (const std::size_t length : {std::size_t{100}, longest - 23, longest - 22, longest - 15,
+                                     std::size_t{240}, std::size_t{250}, longest}) {
+        const fs::path file = h.cwd() / named(length, 'n');
+        h.writeFile(file, storeText(1, 0));
+        const ino_t inode = inodeOf(file);
+        TIniNameValueTree s(file.string());
+        s.WriteInteger("/a/x", 2, 0);
+        EXPECT_TRUE(s.Flush()) << length;
+        EXPECT_EQ(readFile(file), storeText(2, 0)) << length;
+        EXPECT_NE(inodeOf(file), inode) << length << ": not through a temporary file";
+        for (const auto& e : fs::directory_iterator(h.cwd()))
+            EXPECT_TRUE(e.path().filename().string().ends_with(".sav")) << e.path();
+    }
+
+    // Stale temporary files of three stores: the longest name, one alike but for its end, and
+    // one named as the first one's temporary files are.
+    const std::string first = named(longest, 'a');
+    std::string alike = first;
+    alike[alike.size() - 5] = 'b';
+    const std::string firstHead =
+        fs::path(storefile::temporaryPrefix((h.cwd() / first).string(), 1)).filename().string();
+    // "." name-part mark pid "-": the mark takes five characters, the pid 1 one.
+    const std::string asItsHead = firstHead.substr(1, firstHead.size() - 1 - 7);
+    const pid_t ended = endedPid();
+    // The widest pid there may be, of no process.
+    const long widest = 2147483647;
+    std::vector<std::string> stale[3];
+    const std::string names[3] = {first, alike, asItsHead};
+    for (int i = 0; i < 3; ++i)
+        for (const long pid : {static_cast<long>(ended), widest}) {
+            const fs::path temporary =
+                storefile::temporaryPrefix((h.cwd() / names[i]).string(), pid) + "qqqqqq";
+            h.writeFile(temporary, "stale");
+            stale[i].push_back(temporary.filename());
+        }
+    // A writer that runs (pid 1 always does) keeps its file.
+    const fs::path live = storefile::temporaryPrefix((h.cwd() / first).string(), 1) + "rrrrrr";
+    h.writeFile(live, "live");
+    const auto left = [&h](const std::vector<std::string>& files) {
+        int n = 0;
+        for (const std::string& f : files)
+            n += fs::exists(h.cwd() / f);
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        { TIniNameValueTree opened((h.cwd() / names[i]).string()); }
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(left(stale[j]), j <= i ? 0 : 2) << names[i] << " opened, of " << names[j];
+        EXPECT_TRUE(fs::exists(live));
+    }
+}
+
+// The texts are read at once whatever lock anyone holds on them, and without taking one; the
+// stores keep taking theirs. A child whose every flock ends it tells which read took one.
+TEST(StoreFile, TextsAreReadWithoutTheLockThatStoresTake) {
+    TempHome h;
+    h.writeFile("kesta-1.loc", "[/]\r\ntitle=Kesta\r\n");
+    const fs::path file = h.cwd() / "kesta-1.loc";
+    // Held by another account, as any account that may read the file can.
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct Case {
+        const char* what;
+        std::function<bool()> read;
+        bool takesTheLock;
+    };
+    const Case cases[] = {
+        {"a localisation",
+         [&] { return TNameValueTreeQORLocalization(file.string()).Lookup("title") == "Kesta"; },
+         false},
+        {"a store for reading only (a loaded solution file)",
+         [&] {
+             return TIniNameValueTree(file.string(), TIniNameValueTree::Access::ReadOnly)
+                        .ReadString("title", "", 0) == "Kesta";
+         },
+         true},
+        {"a store for writing",
+         [&] {
+             TIniNameValueTree s(file.string());
+             const bool read = s.ReadString("title", "", 0) == "Kesta";
+             _exit(read ? 0 : 1); // before the store writes the file
+             return read;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!answerSystemCall(__NR_flock, SECCOMP_RET_KILL_PROCESS)) _exit(101);
+            _exit(c.read() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 101) GTEST_SKIP() << "no seccomp here";
+        if (c.takesTheLock) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << c.what;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+        }
+    }
+    ::close(held);
+    EXPECT_EQ(readFile(file), "[/]\r\ntitle=Kesta\r\n");
 }
 
 // Big sections are indexed another way than small ones: every lookup must still find the last

@@ -119,4 +119,3 @@ void TLitCanvas::Remove(const void* Key) {
     FRegions.erase(It);
     FTarget.Changed();
 }
-

@@ -56,7 +56,6 @@ public:
     static void SplitKey(const std::string& FullKey, std::string& Section, std::string& Name);
 
     const std::string& fileName() const { return fileName_; }
-    bool readOnly() const { return access_ == Access::ReadOnly; }
 
     std::unique_ptr<IniDocument> IniFile;
 

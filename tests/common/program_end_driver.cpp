@@ -42,6 +42,15 @@
 #include "help/help_window.h"
 #include "stores/store_file.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// An end by exit() from inside the loop (as Qt ends a program whose X server went away) destroys
+// no window and never tears down Qt's font database and session-bus connection, on purpose: what
+// those hold of fontconfig and libdbus is still allocated when the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 void standing(QWidget* Up);
 } // namespace

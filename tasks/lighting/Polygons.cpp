@@ -503,16 +503,6 @@ struct TItem {
     const TVertex* vertices() const { return V ? V : Rect.data(); }
 };
 
-// Everything is lit until a shadow is taken out: the region starts as the whole field.
-std::unique_ptr<TPolygon> fieldRectangle(int32_t W, int32_t H) {
-    auto Field = std::make_unique<TPolygon>();
-    Field->AddPoint(0, 0);
-    Field->AddPoint(0, H);
-    Field->AddPoint(W, H);
-    Field->AddPoint(W, 0);
-    return Field;
-}
-
 // Obstacles other than plain rectangles may fail: planned now, so the first faulty one fails early.
 // Plain rectangles cannot fail; their boxes are set aside and their shadows wait until needed.
 std::vector<TItem> planIrregularObstacles(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
@@ -687,13 +677,23 @@ std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Ob
     return S;
 }
 
+std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H) {
+    auto P = std::make_unique<TPolygon>();
+    P->AddPoint(0, 0);
+    P->AddPoint(0, H);
+    P->AddPoint(W, H);
+    P->AddPoint(W, 0);
+    return P;
+}
+
 std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles) {
     return ComputeLitRegion(LX, LY, Obstacles, FieldWidth(), FieldHeight());
 }
 
 std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
                                            int32_t W, int32_t H) {
-    auto Result = fieldRectangle(W, H);
+    // Everything is lit until a shadow is taken out: the region starts as the whole field.
+    auto Result = FieldPolygon(W, H);
     std::vector<TBox> Plain; // exact bounds of the plain rectangles
     std::vector<TItem> Items = planIrregularObstacles(LX, LY, Obstacles, Plain);
     appendPlainRectangles(LX, LY, W, H, Plain, Items);

@@ -119,6 +119,9 @@ inline int32_t CompareAngle(long double UX, long double UY, long double VX, long
 std::unique_ptr<TPolygon> BuildShadow(int32_t LX, int32_t LY, const TPolygon& Obstacle);
 constexpr int MaxTangents = 100;
 
+// The field (0, 0), (0, H), (W, H), (W, 0) as one contour.
+std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
+
 // The part of the field (0, 0)-(W, H) that the light at (LX, LY) sees.
 std::unique_ptr<TPolygon> ComputeLitRegion(int32_t LX, int32_t LY, const TPolygonList& Obstacles,
                                            int32_t W, int32_t H);

@@ -63,15 +63,6 @@ std::unique_ptr<TPolygon> TPlan::LitRegion(int32_t LX, int32_t LY) const {
     return ComputeLitRegion(LX, LY, FObstacles, Width(), Height());
 }
 
-std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H) {
-    auto P = std::make_unique<TPolygon>();
-    P->AddPoint(0, 0);
-    P->AddPoint(0, H);
-    P->AddPoint(W, H);
-    P->AddPoint(W, 0);
-    return P;
-}
-
 std::unique_ptr<TPolygon> WallPolygon(const TPolygonList& WallOutlines) {
     auto Walls = std::make_unique<TPolygon>();
     for (const auto& O : WallOutlines)

@@ -87,9 +87,6 @@ private:
     std::unique_ptr<TPolygon> FFloor;
 };
 
-// The field (0, 0), (0, H), (W, H), (W, 0) as one contour.
-std::unique_ptr<TPolygon> FieldPolygon(int32_t W, int32_t H);
-
 // Every outline parts wall from floor, so a point inside an odd number of them is wall: the
 // walls are the outlines taken together by parity, and the floor is the field with each outline
 // taken off, or put back where it lies in a wall already, in turn. Both depend on the map alone.

@@ -137,11 +137,11 @@ double peakMiB() {
 // The file read into a store, the lights of a field of 61 by 41 lattice points looked up (the
 // count says more, so a reader stops at the field's size) and the store freed. peak_MiB is the
 // process's largest size so far: run this one alone for the reading's own.
-void BM_ReadLightSetOfAMillion(benchmark::State& st) {
+void readLightSet(benchmark::State& st, TIniNameValueTree::Access access) {
     const int n = static_cast<int>(st.range(0));
     const std::string file = tempLightSet(n);
     for (auto _ : st) {
-        TIniNameValueTree s(file, TIniNameValueTree::Access::ReadOnly);
+        TIniNameValueTree s(file, access);
         int64_t sum = s.ReadInteger("vertices", -1, 0);
         for (int i = 0; i < 61 * 41 && i < n; ++i)
             sum += s.ReadInteger("y", 0, i) + s.ReadInteger("x", 0, i);
@@ -151,20 +151,14 @@ void BM_ReadLightSetOfAMillion(benchmark::State& st) {
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
+void BM_ReadLightSetOfAMillion(benchmark::State& st) {
+    readLightSet(st, TIniNameValueTree::Access::ReadOnly);
+}
+
 // The same read by a store for writing, as a program opens its record and autosave, and freed
 // unchanged, as at the program's end when it did not touch them.
 void BM_ReadLightSetOfAMillionForWriting(benchmark::State& st) {
-    const int n = static_cast<int>(st.range(0));
-    const std::string file = tempLightSet(n);
-    for (auto _ : st) {
-        TIniNameValueTree s(file);
-        int64_t sum = s.ReadInteger("vertices", -1, 0);
-        for (int i = 0; i < 61 * 41 && i < n; ++i)
-            sum += s.ReadInteger("y", 0, i) + s.ReadInteger("x", 0, i);
-        benchmark::DoNotOptimize(sum);
-    }
-    st.counters["peak_MiB"] = peakMiB();
-    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+    readLightSet(st, TIniNameValueTree::Access::ReadWrite);
 }
 
 } // namespace
